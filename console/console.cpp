@@ -1,0 +1,298 @@
+// The console operations on the in-memory display; backends only show it.
+#include "console.h"
+#include "backend.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace con {
+namespace {
+
+struct Core {
+    bool started = false;
+    Screen screen;
+    KeyQueue keys;
+    int normal_attr = 0x07;
+    int current_attr = 0x07;
+    FILE *saved_stdout = nullptr;
+};
+
+Core g;
+
+void wipe(uint8_t attr) {
+    for (int i = 0; i < COLS * MAX_ROWS; ++i) {
+        g.screen.cells[i * 2] = ' ';
+        g.screen.cells[i * 2 + 1] = attr;
+    }
+    g.screen.wipes++;
+}
+
+ssize_t stdout_write(void *, const char *buf, size_t len) {
+    teletype(buf, len);
+    backend().present(g.screen, !g.keys.empty());
+    return static_cast<ssize_t>(len);
+}
+
+void finish() {
+    if (!g.started) return;
+    fflush(stdout);
+    backend().present(g.screen, false);
+    backend().shutdown(g.screen);
+    if (g.saved_stdout) {
+        FILE *hook = stdout;
+        stdout = g.saved_stdout;
+        g.saved_stdout = nullptr;
+        fclose(hook);
+    }
+    g.started = false;
+}
+
+Core &core() {
+    if (!g.started) {
+        g.started = true;
+        wipe(0x07);
+        g.screen.wipes = 0;
+        g.normal_attr = backend().start(g.screen) & 0x7F;
+        g.current_attr = g.normal_attr;
+        if (backend().stdout_is_display()) {
+            // Standard output goes through the console so that printf lands at
+            // the cursor like DOS's teletype output, not over our picture.
+            cookie_io_functions_t io = {nullptr, stdout_write, nullptr, nullptr};
+            FILE *hook = fopencookie(nullptr, "w", io);
+            if (hook) {
+                fflush(stdout);
+                setvbuf(hook, nullptr, _IONBF, 0);
+                g.saved_stdout = stdout;
+                stdout = hook;
+            }
+        }
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            atexit(finish);
+        }
+    }
+    return g;
+}
+
+bool rect_ok(int left, int top, int right, int bottom) {
+    return left >= 1 && top >= 1 && right <= COLS && bottom <= g.screen.rows && left <= right &&
+           top <= bottom;
+}
+
+void scroll_up(uint8_t fill_attr) {
+    Screen &s = g.screen;
+    memmove(s.cells, s.cells + COLS * 2, static_cast<size_t>(COLS * 2 * (s.rows - 1)));
+    for (int x = 1; x <= COLS; ++x) {
+        uint8_t *c = s.cell(x, s.rows);
+        c[0] = ' ';
+        c[1] = fill_attr;
+    }
+}
+
+// Moves the cursor on after a character, wrapping and scrolling as the
+// console output of the PC does.
+void settle_cursor(uint8_t fill_attr) {
+    Screen &s = g.screen;
+    if (s.cursor_x > COLS) {
+        s.cursor_x = 1;
+        s.cursor_y++;
+    }
+    if (s.cursor_y > s.rows) {
+        scroll_up(fill_attr);
+        s.cursor_y = s.rows;
+    }
+}
+
+void flush_stdout() {
+    if (g.saved_stdout) fflush(stdout);
+}
+
+} // namespace
+
+void teletype(const char *text, size_t len) {
+    Screen &s = core().screen;
+    for (size_t i = 0; i < len; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case 7:
+            backend().bell();
+            break;
+        case 8:
+            if (s.cursor_x > 1) s.cursor_x--;
+            break;
+        case '\n': // the DOS runtime sends a newline as CR LF
+            s.cursor_x = 1;
+            s.cursor_y++;
+            break;
+        case '\r':
+            s.cursor_x = 1;
+            break;
+        default:
+            // Teletype output keeps the attribute already in the cell.
+            s.cell(s.cursor_x, s.cursor_y)[0] = c;
+            s.cursor_x++;
+            break;
+        }
+        settle_cursor(s.attr(s.cursor_x > COLS ? COLS : s.cursor_x,
+                             s.cursor_y > s.rows ? s.rows : s.cursor_y));
+    }
+}
+
+void reset_core() {
+    if (g.saved_stdout) {
+        FILE *hook = stdout;
+        stdout = g.saved_stdout;
+        fclose(hook);
+    }
+    g = Core{};
+}
+
+const Screen &current_screen() { return core().screen; }
+
+} // namespace con
+
+using con::g;
+
+void textmode(int mode) {
+    con::core();
+    con::flush_stdout();
+    if (mode != C80 && mode != C4350) return;
+    con::Screen &s = g.screen;
+    if (s.mode != mode) {
+        s.mode = mode;
+        s.rows = con::rows_of_mode(mode);
+        con::wipe(0x07);
+        s.cursor_x = 1;
+        s.cursor_y = 1;
+        s.cursor_type = _NORMALCURSOR;
+    }
+    g.current_attr = g.normal_attr;
+}
+
+void _setcursortype(int type) {
+    con::core();
+    if (type >= _NOCURSOR && type <= _NORMALCURSOR) g.screen.cursor_type = type;
+}
+
+int puttext(int left, int top, int right, int bottom, const void *source) {
+    con::core();
+    con::flush_stdout();
+    if (!con::rect_ok(left, top, right, bottom)) return 0;
+    const uint8_t *src = static_cast<const uint8_t *>(source);
+    size_t row_bytes = static_cast<size_t>(right - left + 1) * 2;
+    for (int y = top; y <= bottom; ++y, src += row_bytes) memcpy(g.screen.cell(left, y), src, row_bytes);
+    return 1;
+}
+
+int gettext(int left, int top, int right, int bottom, void *destin) {
+    con::core();
+    con::flush_stdout();
+    if (!con::rect_ok(left, top, right, bottom)) return 0;
+    uint8_t *dst = static_cast<uint8_t *>(destin);
+    size_t row_bytes = static_cast<size_t>(right - left + 1) * 2;
+    for (int y = top; y <= bottom; ++y, dst += row_bytes) memcpy(dst, g.screen.cell(left, y), row_bytes);
+    return 1;
+}
+
+void gotoxy(int x, int y) {
+    con::core();
+    con::flush_stdout();
+    if (x < 1 || x > con::COLS || y < 1 || y > g.screen.rows) return;
+    g.screen.cursor_x = x;
+    g.screen.cursor_y = y;
+}
+
+int wherex(void) {
+    con::core();
+    con::flush_stdout();
+    return g.screen.cursor_x;
+}
+
+int wherey(void) {
+    con::core();
+    con::flush_stdout();
+    return g.screen.cursor_y;
+}
+
+void textcolor(int color) {
+    con::core();
+    g.current_attr = (g.current_attr & 0x70) | (color & 0x8F);
+}
+
+int cprintf(const char *format, ...) {
+    con::core();
+    con::flush_stdout();
+    va_list ap;
+    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    if (n < 0) {
+        va_end(again);
+        return n;
+    }
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+
+    con::Screen &s = g.screen;
+    uint8_t attr = static_cast<uint8_t>(g.current_attr);
+    for (int i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+        switch (c) {
+        case 7:
+            con::backend().bell();
+            break;
+        case 8:
+            if (s.cursor_x > 1) s.cursor_x--;
+            break;
+        case 10:
+            s.cursor_y++;
+            break;
+        case 13:
+            s.cursor_x = 1;
+            break;
+        default: {
+            uint8_t *cell = s.cell(s.cursor_x, s.cursor_y);
+            cell[0] = c;
+            cell[1] = attr;
+            s.cursor_x++;
+            break;
+        }
+        }
+        con::settle_cursor(attr);
+    }
+    return n;
+}
+
+void clrscr(void) {
+    con::core();
+    con::flush_stdout();
+    con::wipe(static_cast<uint8_t>(g.current_attr));
+    g.screen.cursor_x = 1;
+    g.screen.cursor_y = 1;
+}
+
+int getch(void) {
+    con::core();
+    con::flush_stdout();
+    con::Backend &b = con::backend();
+    b.present(g.screen, !g.keys.empty());
+    while (g.keys.empty()) b.wait_input(-1, g.keys);
+    return g.keys.pop();
+}
+
+void delay(unsigned milliseconds) {
+    con::core();
+    con::flush_stdout();
+    con::Backend &b = con::backend();
+    b.present(g.screen, !g.keys.empty());
+    long long deadline = b.now_ms() + milliseconds;
+    while (b.now_ms() < deadline) b.wait_input(deadline, g.keys);
+}
+

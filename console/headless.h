@@ -1,0 +1,69 @@
+// A display without a terminal, for tests: keys come from a script with
+// arrival times, `delay` advances a virtual clock, and every screen the
+// program showed while it waited is kept for inspection.
+#pragma once
+#include "screen.h"
+
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct Key {
+    long long at_ms; // virtual time at which the key byte arrives
+    unsigned char byte;
+};
+
+// Key bytes for common keys, as the PC delivers them.
+std::vector<unsigned char> text(const std::string &s);
+std::vector<unsigned char> ext(unsigned char scan); // 0, then the scan code
+enum : unsigned char {
+    UP = 0x48, DOWN = 0x50, LEFT = 0x4B, RIGHT = 0x4D, PGUP = 0x49, PGDN = 0x51,
+    HOME = 0x47, END = 0x4F, F1 = 0x3B, F10 = 0x44, F11 = 0x85, F12 = 0x86
+};
+
+struct Frame {
+    long long at_ms;
+    char why; // 'k' waited for a key, 'd' start of a delay, 'p' shown without a wait
+    con::Screen screen;
+};
+
+// Thrown by getch when the script has no more keys: ends a scripted run.
+struct ScriptEnd {};
+
+struct Options {
+    int mode = 3;             // the display's mode at start
+    int cursor_x = 1, cursor_y = 1;
+    int normal_attr = 0x07;
+    bool stdout_is_display = true;
+};
+
+// Fresh console and clock at 0 with the given display.
+void reset(const Options &o = Options{});
+// Queue key bytes arriving at `at_ms` (all at once, in order).
+void keys_at(long long at_ms, const std::vector<unsigned char> &bytes);
+void key_at(long long at_ms, unsigned char byte);
+
+long long now();
+const con::Screen &screen();
+const std::vector<Frame> &frames();
+// Events other parts of a test build record (music calls, ...), with times.
+struct Event {
+    long long at_ms;
+    std::string what;
+};
+void record(const std::string &what);
+const std::vector<Event> &events();
+int bells();
+// What the program wrote to standard output when it was not the display.
+const std::string &redirected_stdout();
+bool shut_down();
+
+// A row of the screen as UTF-8 text (code page 437 glyphs), and attributes.
+std::string row_text(const con::Screen &s, int row);
+std::string row_text(int row);
+// Run `program` until it returns or its script ends; returns its result, or
+// -1 when the script ran out.
+int run(int (*program)());
+
+} // namespace headless

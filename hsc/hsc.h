@@ -1,0 +1,23 @@
+// The background music player: HSC-Tracker modules on an OPL2 FM chip,
+// played from a constant module image while the program goes on.
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Starts `module` from its first position, replacing any song playing.
+// `polling` 0: the player works in its own tick; non-zero: each tick is only
+// marked pending and worked off by PollFMM. `chain` is accepted for the
+// calling convention of the original interface and changes nothing here.
+void PlayMode(unsigned char polling, unsigned char chain, const unsigned char *module);
+// Works off pending ticks in polling mode; nothing otherwise.
+void PollFMM(void);
+// Silence at once; with nothing playing, nothing happens.
+void StopFMM(void);
+// Fades the song to silence over 63 ticks; it runs on silently until stopped.
+void FadeFMM(void);
+
+#ifdef __cplusplus
+}
+#endif
