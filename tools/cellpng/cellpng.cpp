@@ -1,0 +1,80 @@
+// Renders cell images to PNG with the VGA font and palette.
+//   cellpng [options] IMAGE.BIN OUT.png         (--width N, default 80)
+//   cellpng [options] SOURCE.img NAME OUT.png
+//   cellpng [options] --all DIR SOURCE.img...   (every image, DIR/NAME.png)
+#include "cell_input.h"
+#include "cell_render.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    fprintf(
+        stderr,
+        "usage: cellpng [--width N] [--font 8|16] [--blink fg|hide|ice] [--nine]\n"
+        "               IMAGE.BIN OUT.png | SOURCE.img NAME OUT.png | --all DIR SOURCE.img...\n");
+    return 2;
+}
+
+void render(const CellImage &img, const RenderOptions &o, const std::string &out) {
+    write_png(render_cells(img.bytes.data(), img.width, img.height, o), out);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    RenderOptions o;
+    int width = 80;
+    std::string all_dir;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--width" && more)
+            width = std::atoi(argv[++i]);
+        else if (a == "--font" && more)
+            o.font_height = std::atoi(argv[++i]);
+        else if (a == "--blink" && more) {
+            std::string b = argv[++i];
+            if (b == "fg")
+                o.blink = BlinkShow::foreground;
+            else if (b == "hide")
+                o.blink = BlinkShow::hidden;
+            else if (b == "ice")
+                o.blink = BlinkShow::bright_bg;
+            else
+                return usage();
+        } else if (a == "--nine")
+            o.nine_dots = true;
+        else if (a == "--all" && more)
+            all_dir = argv[++i];
+        else if (a.rfind("--", 0) == 0)
+            return usage();
+        else
+            args.push_back(a);
+    }
+    if (o.font_height != 0 && o.font_height != 8 && o.font_height != 16) return usage();
+    try {
+        if (!all_dir.empty()) {
+            if (args.empty()) return usage();
+            for (const auto &src : args)
+                for (const auto &img : read_cell_image_file(src))
+                    render(img, o, all_dir + "/" + img.name + ".png");
+        } else if (args.size() == 2 && !is_picture_source(args[0])) {
+            render(load_cell_image(args[0], "", width), o, args[1]);
+        } else if (args.size() == 3 && is_picture_source(args[0])) {
+            render(load_cell_image(args[0], args[1], width), o, args[2]);
+        } else {
+            return usage();
+        }
+    } catch (const std::exception &e) {
+        fprintf(stderr, "cellpng: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
