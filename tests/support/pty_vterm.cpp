@@ -1,0 +1,376 @@
+#include "pty_vterm.h"
+
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pty_vterm {
+namespace {
+
+long long now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void append_utf8(std::string &out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string cells_text(const VTermScreenCell *cells, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        const VTermScreenCell &c = cells[i];
+        if (c.chars[0] == 0) {
+            s += ' ';
+            continue;
+        }
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k]; ++k)
+            append_utf8(s, c.chars[k]);
+        if (c.width > 1) i += c.width - 1;
+    }
+    return s;
+}
+
+} // namespace
+
+struct Terminal::Impl {
+    Terminal *self;
+    VTerm *vt = nullptr;
+    VTermScreen *screen = nullptr;
+    VTermScreenCallbacks callbacks{};
+
+    static void output(const char *s, size_t len, void *user) {
+        Terminal *t = static_cast<Impl *>(user)->self;
+        if (!t->answer_queries_ || t->master_ < 0) return;
+        while (len > 0) {
+            ssize_t n = write(t->master_, s, len);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            s += n;
+            len -= static_cast<size_t>(n);
+        }
+    }
+    static int settermprop(VTermProp prop, VTermValue *val, void *user) {
+        Terminal *t = static_cast<Impl *>(user)->self;
+        if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible_ = val->boolean;
+        if (prop == VTERM_PROP_CURSORSHAPE) t->cursor_shape_ = val->number;
+        return 1;
+    }
+    static int bell(void *user) {
+        static_cast<Impl *>(user)->self->bells_++;
+        return 1;
+    }
+    static int pushline(int cols, const VTermScreenCell *cells, void *user) {
+        static_cast<Impl *>(user)->self->scrollback_.push_back(cells_text(cells, cols));
+        return 1;
+    }
+};
+
+Terminal::Terminal(int rows, int cols) : rows_(rows), cols_(cols), impl_(new Impl{this}) {
+    impl_->vt = vterm_new(rows, cols);
+    vterm_set_utf8(impl_->vt, 1);
+    vterm_output_set_callback(impl_->vt, &Impl::output, impl_);
+    impl_->screen = vterm_obtain_screen(impl_->vt);
+    impl_->callbacks.settermprop = &Impl::settermprop;
+    impl_->callbacks.bell = &Impl::bell;
+    impl_->callbacks.sb_pushline = &Impl::pushline;
+    vterm_screen_set_callbacks(impl_->screen, &impl_->callbacks, impl_);
+    vterm_screen_reset(impl_->screen, 1);
+}
+
+Terminal::~Terminal() {
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        reap(true);
+    }
+    if (master_ >= 0) close(master_);
+    vterm_free(impl_->vt);
+    delete impl_;
+}
+
+bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
+    if (argv.empty() || pid_ > 0) return false;
+    answer_queries_ = o.answer_queries;
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0) return false;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
+    const char *slave_name = ptsname(master_);
+    if (!slave_name) return false;
+    std::string slave_path = slave_name;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    tcgetattr(master_, &initial_modes_);
+
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        setsid();
+        int slave = open(slave_path.c_str(), O_RDWR | (o.controlling_tty ? 0 : O_NOCTTY));
+        if (slave < 0) _exit(126);
+        if (o.controlling_tty) ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (!o.stderr_path.empty()) {
+            int err = open(o.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) {
+                dup2(err, 2);
+                close(err);
+            }
+        }
+        if (slave > 2) close(slave);
+        for (const std::string &e : o.env) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        execvp(args[0], args.data());
+        fprintf(stderr, "cannot execute %s: %s\n", args[0], strerror(errno));
+        _exit(127);
+    }
+    return true;
+}
+
+void Terminal::feed_emulator(const std::string &bytes) {
+    vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+}
+
+void Terminal::absorb(const char *data, size_t len) {
+    output_.append(data, len);
+    reads_++;
+    vterm_input_write(impl_->vt, data, len);
+}
+
+bool Terminal::reap(bool block) {
+    if (pid_ <= 0 || exited_) return exited_;
+    int st = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == pid_) {
+        exited_ = true;
+        status_ = st;
+    }
+    return exited_;
+}
+
+void Terminal::send(const std::string &bytes) {
+    if (master_ < 0) return;
+    const char *p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(master_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pump(5);
+            continue;
+        }
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+bool Terminal::pump(int timeout_ms) {
+    if (master_ < 0 || eof_) {
+        if (timeout_ms > 0 && !exited_) {
+            long long end = now_ms() + timeout_ms;
+            while (!reap(false) && now_ms() < end)
+                usleep(2000);
+        }
+        reap(false);
+        return false;
+    }
+    pollfd p{master_, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+    if (r <= 0) {
+        reap(false);
+        return false;
+    }
+    bool got = false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) {
+            absorb(buf, static_cast<size_t>(n));
+            got = true;
+            pollfd again{master_, POLLIN, 0};
+            if (poll(&again, 1, 0) > 0 && (again.revents & POLLIN)) continue;
+            break;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (n < 0 && errno == EIO)) eof_ = true;
+        break;
+    }
+    reap(false);
+    return got;
+}
+
+bool Terminal::wait_for_text(const std::string &utf8, int timeout_ms) {
+    long long end = now_ms() + timeout_ms;
+    for (;;) {
+        if (contains(utf8)) return true;
+        long long left = end - now_ms();
+        if (left <= 0) return false;
+        if (eof_ && exited_) return contains(utf8);
+        pump(static_cast<int>(left));
+    }
+}
+
+bool Terminal::wait_quiet(int quiet_ms, int timeout_ms) {
+    long long end = now_ms() + timeout_ms;
+    long long last = now_ms();
+    for (;;) {
+        long long t = now_ms();
+        if (t - last >= quiet_ms) return true;
+        if (t >= end) return false;
+        if (eof_ && exited_) return true;
+        long long wait = std::min(last + quiet_ms - t, end - t);
+        if (pump(static_cast<int>(wait))) last = now_ms();
+    }
+}
+
+bool Terminal::wait_exit(int timeout_ms) {
+    long long end = now_ms() + timeout_ms;
+    while (!reap(false)) {
+        long long left = end - now_ms();
+        if (left <= 0) return false;
+        pump(static_cast<int>(std::min<long long>(left, 20)));
+    }
+    while (pump(0)) {
+    }
+    return true;
+}
+
+void Terminal::close_terminal() {
+    if (master_ >= 0) {
+        while (pump(0)) {
+        }
+        close(master_);
+        master_ = -1;
+    }
+}
+
+void Terminal::resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(impl_->vt, rows, cols);
+    if (master_ >= 0) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+}
+
+void Terminal::kill(int sig) {
+    if (running()) ::kill(pid_, sig);
+}
+
+bool Terminal::exited_normally() const {
+    return exited_ && WIFEXITED(status_);
+}
+int Terminal::exit_code() const {
+    return exited_normally() ? WEXITSTATUS(status_) : -1;
+}
+int Terminal::term_signal() const {
+    return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+}
+
+static Colour colour_of(const VTermScreen *screen, VTermColor c, bool fg) {
+    Colour out;
+    out.is_default = fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c);
+    if (VTERM_COLOR_IS_INDEXED(&c)) out.index = c.indexed.idx;
+    vterm_screen_convert_color_to_rgb(screen, &c);
+    out.rgb = (uint32_t(c.rgb.red) << 16) | (uint32_t(c.rgb.green) << 8) | c.rgb.blue;
+    return out;
+}
+
+Cell Terminal::cell(int row, int col) const {
+    Cell out;
+    VTermScreenCell c{};
+    VTermPos pos{row - 1, col - 1};
+    if (!vterm_screen_get_cell(impl_->screen, pos, &c)) return out;
+    out.ch = c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ';
+    out.width = c.width;
+    out.fg = colour_of(impl_->screen, c.fg, true);
+    out.bg = colour_of(impl_->screen, c.bg, false);
+    out.bold = c.attrs.bold;
+    out.underline = c.attrs.underline != 0;
+    out.blink = c.attrs.blink;
+    out.reverse = c.attrs.reverse;
+    return out;
+}
+
+std::string Terminal::row_text(int row) const {
+    std::vector<VTermScreenCell> cells(static_cast<size_t>(cols_));
+    for (int x = 0; x < cols_; ++x)
+        vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, x}, &cells[static_cast<size_t>(x)]);
+    return cells_text(cells.data(), cols_);
+}
+
+std::string Terminal::screen_text() const {
+    std::string s;
+    for (int r = 1; r <= rows_; ++r)
+        s += row_text(r) + "\n";
+    return s;
+}
+
+bool Terminal::contains(const std::string &utf8) const {
+    return screen_text().find(utf8) != std::string::npos;
+}
+
+int Terminal::cursor_row() const {
+    VTermPos p;
+    vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &p);
+    return p.row + 1;
+}
+
+int Terminal::cursor_col() const {
+    VTermPos p;
+    vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &p);
+    return p.col + 1;
+}
+
+bool Terminal::modes(termios &out) const {
+    if (master_ < 0) return false;
+    return tcgetattr(master_, &out) == 0;
+}
+
+} // namespace pty_vterm
