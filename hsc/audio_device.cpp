@@ -1,0 +1,75 @@
+#include "audio_device.h"
+
+#include "quiet_stderr.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace hsc {
+
+namespace {
+
+std::atomic<DeviceState> device_state{DeviceState::closed};
+
+void fill_audio(void *userdata, Uint8 *stream, int len) {
+    static_cast<SongRenderer *>(userdata)->render(reinterpret_cast<std::int16_t *>(stream),
+                                                  static_cast<std::size_t>(len) / 2);
+}
+
+void no_log(void *, int, SDL_LogPriority, const char *) {}
+
+void open_device() {
+    SDL_LogSetOutputFunction(no_log, nullptr);
+    // The program's own Ctrl-C behaviour stays as it is.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
+    silence_alsa_messages();
+
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        device_state = DeviceState::unavailable;
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = program_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = device_buffer_frames;
+    want.callback = fill_audio;
+    want.userdata = &program_player();
+    // No changes allowed: SDL converts to whatever the hardware wants, so the
+    // player's rate and buffer length stay what they are.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_state = DeviceState::unavailable;
+        return;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    device_state = DeviceState::open;
+}
+
+} // namespace
+
+SongRenderer &program_player() {
+    // Never destroyed: the audio thread may pull from it until the very end.
+    static SongRenderer *player = new SongRenderer(program_rate);
+    return *player;
+}
+
+void start_audio_device() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        program_player();
+        device_state = DeviceState::opening;
+        std::thread(open_device).detach();
+    });
+}
+
+DeviceState audio_device_state() {
+    return device_state;
+}
+
+} // namespace hsc

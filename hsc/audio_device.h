@@ -1,0 +1,22 @@
+// The sound device the program's music goes to, and the player it pulls from.
+#pragma once
+
+#include "song_renderer.h"
+
+namespace hsc {
+
+// 512 frames at 48000 Hz: 10.7 ms a buffer, so a stop is heard within that.
+constexpr int device_buffer_frames = 512;
+
+// The player the four calls drive; it lives until the process ends.
+SongRenderer &program_player();
+
+enum class DeviceState { closed, opening, open, unavailable };
+
+// Opens the device on a thread of its own the first time (the program never
+// waits for the audio system) with every message of the audio libraries kept
+// off the terminal. Without a device the player still takes every call.
+void start_audio_device();
+DeviceState audio_device_state();
+
+} // namespace hsc

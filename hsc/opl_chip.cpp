@@ -1,0 +1,67 @@
+#include "opl_chip.h"
+
+#include <adplug/emuopl.h>
+#include <adplug/kemuopl.h>
+#include <adplug/nemuopl.h>
+#include <adplug/temuopl.h>
+#include <adplug/wemuopl.h>
+
+#include <algorithm>
+
+namespace hsc {
+
+namespace {
+
+std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
+    switch (emulator) {
+    case Emulator::nuked:
+        return std::make_unique<CNemuopl>(rate);
+    case Emulator::woody:
+        return std::make_unique<CWemuopl>(rate, true, false);
+    case Emulator::ken:
+        return std::make_unique<CKemuopl>(rate, true, false);
+    case Emulator::mame:
+        return std::make_unique<CTemuopl>(rate, true, false);
+    }
+    return nullptr;
+}
+
+constexpr std::size_t stereo_chunk = 512;
+constexpr std::string_view names[] = {"nuked", "woody", "ken", "mame"};
+
+} // namespace
+
+std::string_view emulator_name(Emulator emulator) {
+    return names[static_cast<std::size_t>(emulator)];
+}
+
+std::optional<Emulator> emulator_by_name(std::string_view name) {
+    for (Emulator e : all_emulators)
+        if (emulator_name(e) == name) return e;
+    return std::nullopt;
+}
+
+OplChip::OplChip(Emulator emulator, int rate)
+    : opl_(make_opl(emulator, rate)), stereo_(emulator == Emulator::nuked) {
+    if (stereo_) stereo_buffer_.resize(stereo_chunk * 2);
+}
+
+OplChip::~OplChip() = default;
+
+void OplChip::generate(std::int16_t *out, std::size_t frames) {
+    if (!stereo_) {
+        opl_->update(out, static_cast<int>(frames));
+        return;
+    }
+    // In OPL2 mode both sides carry the same signal: keep the left one.
+    while (frames > 0) {
+        std::size_t n = std::min(frames, stereo_chunk);
+        opl_->update(stereo_buffer_.data(), static_cast<int>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = stereo_buffer_[2 * i];
+        out += n;
+        frames -= n;
+    }
+}
+
+} // namespace hsc

@@ -1,0 +1,52 @@
+// The OPL2 emulators AdPlug ships, behind one mono 16-bit interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class Copl;
+
+namespace hsc {
+
+enum class Emulator {
+    nuked, // Nuked OPL3, cycle-exact: the reference
+    woody, // DOSBox's OPL emulator
+    ken,   // Ken Silverman's ADLIBEMU
+    mame,  // Tatsuyuki Satoh's fmopl from MAME
+};
+
+// The one the player uses; chosen by faithfulness to the reference and CPU cost.
+constexpr Emulator player_emulator = Emulator::woody;
+
+constexpr Emulator all_emulators[] = {Emulator::nuked, Emulator::woody, Emulator::ken,
+                                      Emulator::mame};
+
+std::string_view emulator_name(Emulator emulator);
+std::optional<Emulator> emulator_by_name(std::string_view name);
+
+// Ken Silverman's emulator keeps its state in globals: two chips of it share one.
+constexpr bool has_shared_state(Emulator emulator) {
+    return emulator == Emulator::ken;
+}
+
+class OplChip {
+  public:
+    OplChip(Emulator emulator, int rate);
+    ~OplChip();
+    OplChip(const OplChip &) = delete;
+    OplChip &operator=(const OplChip &) = delete;
+
+    Copl &opl() { return *opl_; }
+    void generate(std::int16_t *out, std::size_t frames);
+
+  private:
+    std::unique_ptr<Copl> opl_;
+    bool stereo_;
+    std::vector<std::int16_t> stereo_buffer_;
+};
+
+} // namespace hsc

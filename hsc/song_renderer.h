@@ -1,0 +1,84 @@
+// The player itself, without a sound device: it keeps the song, the timer
+// tick and the fade, and renders the chip's output into any buffer. The audio
+// callback pulls from one of these; tools and tests pull from their own.
+// Every member is safe to call from any thread.
+#pragma once
+
+#include "opl_chip.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace hsc {
+
+// The PC timer the player ticks on: 1193182 / 65536 = 18.2065 Hz.
+constexpr std::uint64_t timer_clock_hz = 1193182;
+constexpr std::uint64_t timer_divisor = 65536;
+// The rate the program plays at; tools render at it too, to hear the same.
+constexpr int program_rate = 48000;
+// The fade lowers the level by one of this many equal steps a tick.
+constexpr int fade_steps = 63;
+
+struct PlayerState {
+    bool playing = false;       // a song is started and not stopped
+    bool polling = false;       // ticks wait for poll()
+    std::uint64_t ticks = 0;    // timer ticks since the start
+    std::uint64_t worked = 0;   // ticks whose work is done (all of them unless polling)
+    std::uint64_t pending = 0;  // ticks waiting for poll()
+    bool fading = false;        // a fade was asked for
+    int fade_step = 0;          // 0 = full level .. fade_steps = silent
+    unsigned order = 0;         // song position the next row comes from
+    unsigned row = 0;           // row the next row step plays
+    std::uint64_t ended_at = 0; // worked tick on which the song first ran into its end, 0 = not yet
+};
+
+class SongRenderer {
+  public:
+    explicit SongRenderer(int rate, Emulator emulator = player_emulator);
+    ~SongRenderer();
+    SongRenderer(const SongRenderer &) = delete;
+    SongRenderer &operator=(const SongRenderer &) = delete;
+
+    // Starts the module from its first position with a fresh chip, replacing
+    // any song playing; the first tick falls on the next rendered frame.
+    // False, with nothing playing, when the module has no playable start.
+    bool play(const std::uint8_t *module, bool polling);
+    // In polling mode works off one pending tick; nothing otherwise.
+    void poll();
+    // Silence from the next rendered frame on; the tick stops too.
+    void stop();
+    // From the next tick on, one fade step a tick; the song runs on.
+    void fade();
+
+    // Mono 16-bit frames at rate(); zeros while nothing plays.
+    void render(std::int16_t *out, std::size_t frames);
+
+    PlayerState state() const;
+    int rate() const { return rate_; }
+    Emulator emulator() const { return emulator_; }
+
+  private:
+    struct Song;
+
+    void work_tick();
+    void generate(std::int16_t *out, std::size_t frames);
+
+    const int rate_;
+    const Emulator emulator_;
+    const std::uint64_t frame_units_per_tick_;
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<Song> song_;
+    bool polling_ = false;
+    std::uint64_t tick_phase_ = 0; // timer_clock_hz per frame; a tick at frame_units_per_tick_
+    std::uint64_t ticks_ = 0;
+    std::uint64_t worked_ = 0;
+    std::uint64_t pending_ = 0;
+    bool fading_ = false;
+    int fade_step_ = 0;
+    std::uint64_t ended_at_ = 0;
+};
+
+} // namespace hsc

@@ -1,0 +1,8 @@
+// Mono 16-bit PCM WAV files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool write_wav(const std::string &path, int rate, const std::vector<std::int16_t> &samples);
