@@ -1,0 +1,57 @@
+// relinfo: the group's release information under a fixed logo, scrolled
+// through a 16-row window until Esc.
+#include "console.h"
+#include "relinfo_screens.h"
+
+#include <algorithm>
+
+const int BODY_ROWS = 161;
+const int WINDOW_ROWS = 16;
+const int LAST_TOP = BODY_ROWS - WINDOW_ROWS; // the window still full of body rows
+const int ROW_BYTES = 80 * 2;
+const unsigned char ESC = 27;
+
+// What a key byte does to the first body row shown. Extended keys arrive as
+// 0 and then their scan code, and each byte is judged alone, so the capital
+// letters with the same codes (H P I Q G O) move the window as well.
+struct Move {
+    unsigned char key;
+    int by; // the result stays within 0..LAST_TOP
+};
+const Move MOVES[] = {
+    {72, -1},        // Up
+    {80, +1},        // Down
+    {73, -15},       // Page Up: the old first row becomes the last
+    {81, +15},       // Page Down: the old last row becomes the first
+    {71, -LAST_TOP}, // Home
+    {79, +LAST_TOP}, // End
+};
+
+short scroll(short top, unsigned char key) {
+    for (const Move &m : MOVES)
+        if (m.key == key) return static_cast<short>(std::clamp(top + m.by, 0, LAST_TOP));
+    return top;
+}
+
+int main() {
+    _setcursortype(_NOCURSOR);
+    clrscr();
+    puttext(1, 1, 80, 6, HEADER);
+    puttext(1, 7, 80, 7, SEPARATOR);
+    puttext(1, 24, 80, 24, SEPARATOR);
+    puttext(1, 25, 80, 25, STATUS);
+
+    short top = 0;
+    unsigned char key;
+    do {
+        puttext(1, 8, 80, 23, BODY + top * ROW_BYTES);
+        key = static_cast<unsigned char>(getch());
+        top = scroll(top, key);
+    } while (key != ESC);
+
+    clrscr();
+    puttext(1, 1, 80, 3, CLOSING);
+    gotoxy(1, 4);
+    _setcursortype(_NORMALCURSOR);
+    return 0;
+}
