@@ -1,0 +1,102 @@
+#include "signal_compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+constexpr std::size_t window = 2048;
+constexpr std::size_t hop = 1024;
+constexpr int max_lag = 64;
+
+double rms(const std::vector<double> &x) {
+    double s = 0;
+    for (double v : x)
+        s += v * v;
+    return x.empty() ? 0 : std::sqrt(s / x.size());
+}
+
+void fft(std::vector<std::complex<double>> &a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / len);
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wn = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, wn *= w) {
+                auto u = a[i + k], v = a[i + k + len / 2] * wn;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+std::vector<double> magnitudes(const std::vector<double> &x, std::size_t start) {
+    std::vector<std::complex<double>> a(window);
+    for (std::size_t i = 0; i < window; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (window - 1));
+        a[i] = x[start + i] * hann;
+    }
+    fft(a);
+    std::vector<double> m(window / 2);
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = std::abs(a[i]);
+    return m;
+}
+
+double ratio_db(double signal, double noise) {
+    return noise > 0 ? 10 * std::log10(signal / noise) : INFINITY;
+}
+
+} // namespace
+
+Comparison compare(const std::vector<std::int16_t> &reference,
+                   const std::vector<std::int16_t> &candidate) {
+    const std::size_t n = std::min(reference.size(), candidate.size());
+    std::vector<double> r(reference.begin(), reference.begin() + n);
+    std::vector<double> c(candidate.begin(), candidate.begin() + n);
+    Comparison out{};
+    const double rr = rms(r), rc = rms(c);
+    out.level_db = 20 * std::log10(rc / rr);
+    for (double &v : c)
+        v *= rr / rc;
+
+    // The emulators resample differently, so find the best alignment first.
+    double best = -INFINITY;
+    for (int lag = -max_lag; lag <= max_lag; ++lag) {
+        double dot = 0;
+        for (std::size_t i = max_lag; i + max_lag < n; ++i)
+            dot += r[i] * c[i + lag];
+        if (dot > best) {
+            best = dot;
+            out.lag = lag;
+        }
+    }
+    double power = 0, diff = 0;
+    for (std::size_t i = max_lag; i + max_lag < n; ++i) {
+        power += r[i] * r[i];
+        const double d = c[i + out.lag] - r[i];
+        diff += d * d;
+    }
+    out.wave_snr_db = ratio_db(power, diff);
+
+    double spectrum_power = 0, spectrum_diff = 0;
+    for (std::size_t start = 0; start + window <= n; start += hop) {
+        auto mr = magnitudes(r, start), mc = magnitudes(c, start);
+        for (std::size_t i = 0; i < mr.size(); ++i) {
+            spectrum_power += mr[i] * mr[i];
+            spectrum_diff += (mc[i] - mr[i]) * (mc[i] - mr[i]);
+        }
+    }
+    out.spectrum_snr_db = ratio_db(spectrum_power, spectrum_diff);
+    return out;
+}

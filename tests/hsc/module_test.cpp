@@ -1,0 +1,145 @@
+// Module length from the order list, the player's safe copy, and the checker.
+#include "test_songs.h"
+
+#include "module_check.h"
+#include "module_layout.h"
+#include "song_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+using hsc::ModuleBuilder;
+
+// Room for any pattern the list names, whatever the count says.
+std::vector<std::uint8_t> with_order(std::initializer_list<std::uint8_t> order) {
+    std::vector<std::uint8_t> image(hsc::pattern_offset + hsc::max_patterns * hsc::pattern_bytes);
+    std::fill_n(image.begin() + hsc::order_offset, hsc::order_length, 0xFF);
+    std::copy(order.begin(), order.end(), image.begin() + hsc::order_offset);
+    return image;
+}
+
+TEST(ModuleLayout, PatternCountFromTheOrderListBeforeItsEnd) {
+    struct Case {
+        std::initializer_list<std::uint8_t> order;
+        std::size_t patterns;
+    };
+    const Case cases[] = {
+        {{0}, 1},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10},
+        {{3, 0, 1}, 4},
+        {{0, 4, 0x81}, 5},    // a jump is no pattern
+        {{0, 1, 0xFF, 7}, 2}, // after the end nothing counts
+        {{0, 2, 0xB2, 9}, 3}, // every byte from B2 up ends the list
+        {{0xFF}, 0},          // no first pattern: nothing to play
+        {{0x80, 0}, 0},
+        {{0x40, 0}, 0}, // no pattern number
+        {{0, 49}, 50},
+    };
+    for (const Case &c : cases) {
+        auto image = with_order(c.order);
+        EXPECT_EQ(hsc::pattern_count(image.data()), c.patterns);
+        EXPECT_EQ(hsc::module_size(image.data()),
+                  c.patterns ? hsc::pattern_offset + c.patterns * hsc::pattern_bytes : 0);
+    }
+}
+
+TEST(ModuleLayout, SongTableSizesFollowFromTheirPatternCounts) {
+    // 1587 + 1152 x patterns, plus the trailing 00 FF of the stored images.
+    ModuleBuilder m;
+    m.instrument(0, test_songs::sine).order({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(m.image().size(), 13109u);
+    m.order({0, 1, 2, 3, 4});
+    EXPECT_EQ(m.image(1).size(), 7348u);
+}
+
+TEST(ModuleLayout, PlayableCopyKeepsThePlayerInsideItsTables) {
+    ModuleBuilder m;
+    m.instrument(0, test_songs::sine).order({0, 1, 0x83, 0x82, 2, 0x80});
+    m.cell(1, 0, 0, 0x80, 0xC8); // instrument 200 does not exist
+    auto copy = hsc::playable_copy(m.image().data());
+    const std::uint8_t *order = copy.data() + hsc::order_offset;
+    EXPECT_EQ(order[2], 0xFF); // lands on a jump
+    EXPECT_EQ(order[3], 0xFF); // lands on a jump
+    EXPECT_EQ(order[5], 0x80); // lands on a pattern: kept
+    EXPECT_EQ(copy[hsc::pattern_offset + hsc::pattern_bytes + 1], 0x48);
+
+    // A module that cannot start plays nothing, and stops what played.
+    auto song = test_songs::held_tone();
+    auto broken = with_order({0xFF});
+    hsc::SongRenderer player(hsc::program_rate);
+    player.play(song.data(), false);
+    EXPECT_FALSE(player.play(broken.data(), false));
+    EXPECT_FALSE(player.state().playing);
+}
+
+struct Fault {
+    const char *what;
+    std::function<void(std::vector<std::uint8_t> &)> apply;
+    const char *reported;
+};
+
+TEST(ModuleCheck, SoundModulesPass) {
+    for (const auto &image : {test_songs::tune(), test_songs::held_tone()}) {
+        hsc::ModuleReport r = hsc::check_module(image.data(), image.size());
+        EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+        EXPECT_EQ(r.played_bytes + 2, image.size());
+    }
+    auto tune = test_songs::tune();
+    EXPECT_EQ(hsc::check_module(tune.data(), tune.size() - 2).patterns, 2u);
+}
+
+TEST(ModuleCheck, EachFaultIsReported) {
+    constexpr std::size_t order = hsc::order_offset;
+    constexpr std::size_t cell0 = hsc::pattern_offset; // pattern 0, row 0, channel 0
+    const Fault faults[] = {
+        {"short image", [](auto &m) { m.resize(m.size() - 3); }, "shorter than"},
+        {"trailing bytes", [](auto &m) { m.resize(m.size() + 5); }, "follow the last pattern"},
+        {"no start", [](auto &m) { m[order] = 0xFF; }, "position 0"},
+        {"pattern number", [](auto &m) { m[order + 1] = 0x33; }, "pattern numbers go up to"},
+        {"jump to a jump",
+         [](auto &m) {
+             m[order] = 1;
+             m[order + 1] = 0x80;
+             m[order + 2] = 0x81;
+         },
+         "does not hold a pattern"},
+        {"jump past the patterns", [](auto &m) { m[order + 2] = 0x85; }, "jump target"},
+        {"junk after the end", [](auto &m) { m[order + 10] = 0x01; }, "follows the end marker"},
+        {"odd end marker", [](auto &m) { m[order + 2] = 0xC0; }, "end marker as FF"},
+        {"instrument number",
+         [](auto &m) {
+             m[cell0] = 0x80;
+             m[cell0 + 1] = 0x90;
+         },
+         "instrument number 144"},
+        {"empty instrument",
+         [](auto &m) {
+             m[cell0] = 0x80;
+             m[cell0 + 1] = 40;
+         },
+         "instrument 40, which is empty"},
+        {"note byte", [](auto &m) { m[cell0] = 0x65; }, "no note"},
+        {"feedback", [](auto &m) { m[cell0 + 1] = 0x6A; }, "feedback 10"},
+        {"connection byte", [](auto &m) { m[8] = 0x31; }, "bits 7-4"},
+        {"waveform", [](auto &m) { m[9] = 4; }, "waveforms"},
+    };
+    for (const Fault &f : faults) {
+        auto image = test_songs::tune();
+        f.apply(image);
+        hsc::ModuleReport r = hsc::check_module(image.data(), image.size());
+        bool found = false;
+        for (const std::string &p : r.problems)
+            found = found || p.find(f.reported) != std::string::npos;
+        EXPECT_TRUE(found) << f.what << ": "
+                           << (r.problems.empty() ? "nothing reported" : r.problems.front());
+    }
+    std::vector<std::uint8_t> tiny(100);
+    EXPECT_FALSE(hsc::check_module(tiny.data(), tiny.size()).problems.empty());
+}
+
+} // namespace
