@@ -90,9 +90,10 @@ int main(int argc, char **argv) {
             files.push_back(a);
     }
     if (files.size() != 2) return usage();
+    const std::string kind = extension(files[1]);
+    if (kind != "bin" && kind != "ans" && kind != "img") return usage();
     try {
         CellImage img = load_cell_image(files[0], name, width);
-        const std::string kind = extension(files[1]);
         if (kind == "bin") {
             write_file(files[1], std::string(img.bytes.begin(), img.bytes.end()));
         } else if (kind == "ans") {
@@ -107,10 +108,8 @@ int main(int argc, char **argv) {
             if (sauce.date.empty()) sauce.date = today();
             if (!font_given && img.height > 25 && img.height <= 50) sauce.font = "IBM VGA50";
             write_file(files[1], art + sauce_record(img, sauce, art.size()));
-        } else if (kind == "img") {
-            write_file(files[1], picture_source_of(img));
         } else {
-            return usage();
+            write_file(files[1], picture_source_of(img));
         }
     } catch (const std::exception &e) {
         fprintf(stderr, "cellconv: %s\n", e.what());

@@ -1,0 +1,82 @@
+// The VGA font: every code page 437 glyph present and of the right shape.
+#include "vga_font.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace {
+
+int ink(int h, unsigned char code) {
+    int n = 0;
+    for (int r = 0; r < h; ++r)
+        n += std::popcount(static_cast<unsigned>(vga_glyph(h, code)[r]));
+    return n;
+}
+
+class Font : public ::testing::TestWithParam<int> {};
+
+TEST_P(Font, BlanksAreEmptyAndEveryOtherGlyphIsItsOwn) {
+    const int h = GetParam();
+    for (int c : {0x00, 0x20, 0xFF})
+        EXPECT_EQ(ink(h, static_cast<unsigned char>(c)), 0) << c;
+    for (int a = 0; a < 256; ++a) {
+        if (a == 0x00 || a == 0x20 || a == 0xFF) continue;
+        ASSERT_GT(ink(h, static_cast<unsigned char>(a)), 0) << "glyph " << a << " is blank";
+        for (int b = a + 1; b < 256; ++b) {
+            bool same = true;
+            for (int r = 0; r < h; ++r)
+                same &= vga_glyph(h, static_cast<unsigned char>(a))[r] ==
+                        vga_glyph(h, static_cast<unsigned char>(b))[r];
+            EXPECT_FALSE(same) << "glyphs " << a << " and " << b << " are identical";
+        }
+    }
+}
+
+TEST_P(Font, BlocksAndShadesHaveTheirShapes) {
+    const int h = GetParam();
+    auto g = [&](int c) { return vga_glyph(h, static_cast<unsigned char>(c)); };
+    // The half blocks split the cell between them (the VGA's 8x16 split is 7 + 9 rows).
+    for (int r = 0; r < h; ++r) {
+        EXPECT_EQ(g(0xDB)[r], 0xFF);
+        EXPECT_EQ(g(0xDC)[r] ^ g(0xDF)[r], 0xFF) << "row " << r;
+        EXPECT_TRUE(g(0xDC)[r] == 0x00 || g(0xDC)[r] == 0xFF);
+        EXPECT_EQ(g(0xDD)[r], 0xF0);
+        EXPECT_EQ(g(0xDE)[r], 0x0F);
+    }
+    EXPECT_EQ(g(0xDF)[0], 0xFF);
+    EXPECT_EQ(g(0xDC)[h - 1], 0xFF);
+    EXPECT_NEAR(ink(h, 0xDC), 4 * h, 8);
+    EXPECT_LT(ink(h, 0xB0), ink(h, 0xB1));
+    EXPECT_LT(ink(h, 0xB1), ink(h, 0xB2));
+    EXPECT_LT(ink(h, 0xB2), ink(h, 0xDB));
+    // The single horizontal line runs the full width in one row.
+    int full_rows = 0;
+    for (int r = 0; r < h; ++r)
+        full_rows += g(0xC4)[r] == 0xFF;
+    EXPECT_EQ(full_rows, 1);
+    // The arrows of the status row: their heads at opposite ends.
+    auto widest = [&](int c) {
+        int best = 0;
+        for (int r = 1; r < h; ++r)
+            if (std::popcount(static_cast<unsigned>(g(c)[r])) >
+                std::popcount(static_cast<unsigned>(g(c)[best])))
+                best = r;
+        return best;
+    };
+    EXPECT_LT(widest(0x18), h / 2);
+    EXPECT_GE(widest(0x19), h / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, Font, ::testing::Values(16, 8));
+
+TEST(Palette, IsTheVgaTextPalette) {
+    EXPECT_EQ(VGA_PALETTE[0], 0x000000u);
+    EXPECT_EQ(VGA_PALETTE[1], 0x0000AAu);
+    EXPECT_EQ(VGA_PALETTE[6], 0xAA5500u); // brown, not dark yellow
+    EXPECT_EQ(VGA_PALETTE[8], 0x555555u);
+    EXPECT_EQ(VGA_PALETTE[13], 0xFF55FFu);
+    EXPECT_EQ(VGA_PALETTE[15], 0xFFFFFFu);
+}
+
+} // namespace
