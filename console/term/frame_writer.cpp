@@ -1,0 +1,496 @@
+#include "frame_writer.h"
+
+#include "cp437.h"
+
+#include <cstring>
+
+namespace term {
+
+const uint32_t VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+namespace {
+
+// The ANSI colour number of each VGA colour (the two orders differ).
+constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr const char *SYNC_BEGIN = "\x1b[?2026h";
+constexpr const char *SYNC_END = "\x1b[?2026l";
+// Frames smaller than this are written in one go anyway; the wrapper would cost more.
+constexpr size_t SYNC_THRESHOLD = 400;
+
+bool blank(uint8_t ch) {
+    return ch == 0x00 || ch == 0x20;
+}
+int fg_of(int a) {
+    return a & 0x0F;
+}
+int bg_of(int a) {
+    return (a >> 4) & 0x07;
+}
+bool blink_of(int a) {
+    return (a & 0x80) != 0;
+}
+
+void number(std::string &s, int n) {
+    s += std::to_string(n);
+}
+
+std::string csi(int n, char final_byte) {
+    std::string s = "\x1b[";
+    if (n != 1) number(s, n);
+    s += final_byte;
+    return s;
+}
+
+bool contains(const char *hay, const char *needle) {
+    return hay && strstr(hay, needle);
+}
+
+} // namespace
+
+int nearest_256(uint32_t rgb) {
+    static const int LEVELS[6] = {0, 95, 135, 175, 215, 255};
+    int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+        b = static_cast<int>(rgb & 0xFF);
+    int best = 16;
+    long best_d = -1;
+    for (int i = 16; i < 256; ++i) {
+        int cr, cg, cb;
+        if (i < 232) {
+            cr = LEVELS[(i - 16) / 36];
+            cg = LEVELS[((i - 16) / 6) % 6];
+            cb = LEVELS[(i - 16) % 6];
+        } else {
+            cr = cg = cb = 8 + 10 * (i - 232);
+        }
+        long d = long(cr - r) * (cr - r) + long(cg - g) * (cg - g) + long(cb - b) * (cb - b);
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+Capabilities capabilities_from_env(const char *term, const char *colorterm) {
+    Capabilities c;
+    std::string t = term ? term : "";
+    bool truecolour_term = contains(term, "direct") || contains(term, "kitty") ||
+                           contains(term, "alacritty") || contains(term, "foot") ||
+                           contains(term, "wezterm") || contains(term, "contour") ||
+                           contains(term, "iterm");
+    if ((colorterm && (!strcmp(colorterm, "truecolor") || !strcmp(colorterm, "24bit"))) ||
+        truecolour_term)
+        c.depth = ColourDepth::TrueColour;
+    else if (contains(term, "256col"))
+        c.depth = ColourDepth::Palette256;
+    else
+        c.depth = ColourDepth::Ansi16;
+    if (t == "linux" || t.rfind("linux-", 0) == 0) {
+        // The Linux console reads CSI q as its LED control and lacks CSI S/T.
+        c.cursor_shape = false;
+        c.scroll_up_down = false;
+        c.synchronized_output = false;
+    }
+    return c;
+}
+
+void FrameWriter::set_terminal_size(int rows, int cols) {
+    term_rows_ = rows;
+    term_cols_ = cols;
+}
+
+void FrameWriter::adopt(const con::Screen &s, int cursor_row, int cursor_col) {
+    for (int y = 1; y <= con::MAX_ROWS; ++y)
+        for (int x = 1; x <= con::COLS; ++x)
+            at(x, y) = Cell{s.ch(x, y), s.attr(x, y), FOREIGN};
+    wipes_ = s.wipes;
+    need_clear_ = false;
+    cx_ = cursor_col;
+    cy_ = cursor_row;
+}
+
+void FrameWriter::invalidate() {
+    need_clear_ = true;
+    sgr_ = -1;
+    cx_ = cy_ = 0;
+    cursor_shown_ = -1;
+    cursor_shape_ = -1;
+}
+
+bool FrameWriter::shows(const Cell &m, uint8_t ch, uint8_t attr) const {
+    switch (m.state) {
+    case UNKNOWN:
+        return false;
+    case FOREIGN:
+        return m.ch == ch && m.attr == attr;
+    default:
+        if (blank(ch) && blank(m.ch)) return bg_of(m.attr) == bg_of(attr);
+        return m.ch == ch && m.attr == attr;
+    }
+}
+
+std::string FrameWriter::fg_param(int c) const {
+    std::string s;
+    switch (caps_.depth) {
+    case ColourDepth::TrueColour:
+        s = "38;2;";
+        number(s, int(VGA_RGB[c] >> 16));
+        s += ';';
+        number(s, int((VGA_RGB[c] >> 8) & 0xFF));
+        s += ';';
+        number(s, int(VGA_RGB[c] & 0xFF));
+        break;
+    case ColourDepth::Palette256:
+        s = "38;5;";
+        number(s, nearest_256(VGA_RGB[c]));
+        break;
+    case ColourDepth::Ansi16:
+        number(s, (c < 8 ? 30 : 90) + ANSI_OF_VGA[c & 7]);
+        break;
+    }
+    return s;
+}
+
+std::string FrameWriter::bg_param(int c) const {
+    std::string s;
+    switch (caps_.depth) {
+    case ColourDepth::TrueColour:
+        s = "48;2;";
+        number(s, int(VGA_RGB[c] >> 16));
+        s += ';';
+        number(s, int((VGA_RGB[c] >> 8) & 0xFF));
+        s += ';';
+        number(s, int(VGA_RGB[c] & 0xFF));
+        break;
+    case ColourDepth::Palette256:
+        s = "48;5;";
+        number(s, nearest_256(VGA_RGB[c]));
+        break;
+    case ColourDepth::Ansi16:
+        number(s, 40 + ANSI_OF_VGA[c & 7]);
+        break;
+    }
+    return s;
+}
+
+// Sets the pen; for a blank only the background matters.
+void FrameWriter::set_attr(uint8_t attr, bool blank_only) {
+    if (sgr_ < 0) {
+        out_ += "\x1b[0;" + fg_param(fg_of(attr)) + ";" + bg_param(bg_of(attr));
+        if (blink_of(attr)) out_ += ";5";
+        out_ += 'm';
+        sgr_ = attr;
+        return;
+    }
+    int target = blank_only ? ((sgr_ & 0x8F) | (attr & 0x70)) : attr;
+    if (target == sgr_) return;
+    std::string p;
+    auto add = [&p](const std::string &part) {
+        if (!p.empty()) p += ';';
+        p += part;
+    };
+    if (fg_of(target) != fg_of(sgr_)) add(fg_param(fg_of(target)));
+    if (bg_of(target) != bg_of(sgr_)) add(bg_param(bg_of(target)));
+    if (blink_of(target) != blink_of(sgr_)) add(blink_of(target) ? "5" : "25");
+    out_ += "\x1b[" + p + "m";
+    sgr_ = target;
+}
+
+void FrameWriter::put_cell(uint8_t ch, uint8_t attr) {
+    set_attr(attr, blank(ch));
+    cp437::append_utf8(out_, ch);
+    at(cx_, cy_) = Cell{ch, static_cast<uint8_t>(sgr_), KNOWN};
+    if (++cx_ > term_cols_) cx_ = cy_ = 0; // pending wrap: position differs between terminals
+}
+
+void FrameWriter::cursor_to(int x, int y) {
+    out_ += "\x1b[";
+    if (y != 1 || x != 1) number(out_, y);
+    if (x != 1) {
+        out_ += ';';
+        number(out_, x);
+    }
+    out_ += 'H';
+    cx_ = x;
+    cy_ = y;
+}
+
+void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
+    if (cx_ == tx && cy_ == ty) return;
+    std::string best = "\x1b[";
+    if (ty != 1 || tx != 1) number(best, ty);
+    if (tx != 1) {
+        best += ';';
+        number(best, tx);
+    }
+    best += 'H';
+    if (cx_ > 0 && cy_ > 0) {
+        auto vertical = [](int dy) -> std::string {
+            if (dy == 0) return "";
+            if (dy > 0 && dy <= 4) return std::string(static_cast<size_t>(dy), '\n');
+            if (dy > 0) return csi(dy, 'B');
+            if (dy == -1) return "\x1bM";
+            return csi(-dy, 'A');
+        };
+        auto horizontal = [](int dx) -> std::string {
+            if (dx == 0) return "";
+            if (dx > 0) return csi(dx, 'C');
+            if (dx >= -3) return std::string(static_cast<size_t>(-dx), '\b');
+            return csi(-dx, 'D');
+        };
+        std::string v = vertical(ty - cy_);
+        std::string rel = v + horizontal(tx - cx_);
+        if (rel.size() < best.size()) best = rel;
+        std::string from_left = "\r" + v + horizontal(tx - 1);
+        if (from_left.size() < best.size()) best = from_left;
+        // Writing the cells in between again can be shorter than a move.
+        if (s && ty == cy_ && tx > cx_ && tx - cx_ <= 8 && sgr_ >= 0) {
+            std::string through;
+            bool ok = true;
+            for (int x = cx_; x < tx && ok; ++x) {
+                const Cell &m = at(x, ty);
+                uint8_t ch = s->ch(x, ty), attr = s->attr(x, ty);
+                ok = m.state == KNOWN && shows(m, ch, attr) &&
+                     (blank(ch) ? bg_of(attr) == bg_of(sgr_) : attr == sgr_);
+                if (ok) cp437::append_utf8(through, ch);
+            }
+            if (ok && through.size() < best.size()) best = through;
+        }
+    }
+    out_ += best;
+    cx_ = tx;
+    cy_ = ty;
+}
+
+void FrameWriter::clear_all(const con::Screen &s) {
+    int count[8] = {};
+    for (int y = 1; y <= s.rows; ++y)
+        for (int x = 1; x <= con::COLS; ++x)
+            count[bg_of(s.attr(x, y))]++;
+    int bg = 0;
+    for (int i = 1; i < 8; ++i)
+        if (count[i] > count[bg]) bg = i;
+    set_attr(static_cast<uint8_t>(0x07 | (bg << 4)), true);
+    out_ += "\x1b[2J";
+    for (Cell &c : model_)
+        c = Cell{' ', static_cast<uint8_t>(sgr_), KNOWN};
+    wipes_ = s.wipes;
+    need_clear_ = false;
+}
+
+void FrameWriter::scroll_rows(const con::Screen &s) {
+    const int R = s.rows;
+    auto row_shows = [&](int new_y, int old_y) {
+        for (int x = 1; x <= con::COLS; ++x)
+            if (!shows(at(x, old_y), s.ch(x, new_y), s.attr(x, new_y))) return false;
+        return true;
+    };
+    auto dirty_cells = [&](int y) {
+        int n = 0;
+        for (int x = 1; x <= con::COLS; ++x)
+            n += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
+        return n;
+    };
+    auto clean_cells = [&](int y) { return con::COLS - dirty_cells(y); };
+    auto any_foreign = [&](int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 1; x <= con::COLS; ++x)
+                if (at(x, y).state == FOREIGN) return true;
+        return false;
+    };
+    auto row_blank = [&](int y) {
+        for (int x = 1; x <= con::COLS; ++x)
+            if (!blank(s.ch(x, y))) return false;
+        return true;
+    };
+
+    int best_gain = 0, best_k = 0, best_top = 0, best_bottom = 0;
+    for (int dir = 1; dir >= -1; dir -= 2) {
+        for (int k = 1; k < R; ++k) {
+            // New rows a..b show the old rows a+k..b+k (up) or a-k..b-k (down).
+            int first = dir > 0 ? 1 : 1 + k, last = dir > 0 ? R - k : R;
+            for (int a = first; a <= last;) {
+                if (!row_shows(a, a + dir * k)) {
+                    ++a;
+                    continue;
+                }
+                int b = a;
+                while (b + 1 <= last && row_shows(b + 1, b + 1 + dir * k))
+                    ++b;
+                int gain = -24;
+                for (int y = a; y <= b; ++y)
+                    gain += dirty_cells(y);
+                // Rows that enter the region come in blank and must be drawn.
+                int top = dir > 0 ? a : a - k, bottom = dir > 0 ? b + k : b;
+                int enter_first = dir > 0 ? b + 1 : a - k, enter_last = dir > 0 ? b + k : a - 1;
+                for (int y = enter_first; y <= enter_last; ++y)
+                    gain -= clean_cells(y);
+                // Console output scrolling the whole screen must also move what
+                // the terminal showed before, which cannot be drawn again.
+                bool moved = false;
+                for (int y = a; y <= b && !moved; ++y)
+                    moved = dirty_cells(y) > 0;
+                if (dir > 0 && top == 1 && bottom == R && moved && row_blank(R) &&
+                    any_foreign(1, R))
+                    gain += 10000;
+                if (gain > best_gain) {
+                    best_gain = gain;
+                    best_k = dir * k;
+                    best_top = top;
+                    best_bottom = bottom;
+                }
+                a = b + 1;
+            }
+        }
+    }
+    if (best_k == 0) return;
+
+    int k = best_k > 0 ? best_k : -best_k;
+    out_ += "\x1b[" + std::to_string(best_top) + ";" + std::to_string(best_bottom) + "r";
+    if (caps_.scroll_up_down) {
+        out_ += csi(k, best_k > 0 ? 'S' : 'T');
+    } else if (best_k > 0) {
+        cursor_to(1, best_bottom);
+        out_.append(static_cast<size_t>(k), '\n');
+    } else {
+        cursor_to(1, best_top);
+        for (int i = 0; i < k; ++i)
+            out_ += "\x1bM";
+    }
+    out_ += "\x1b[r"; // also puts the cursor home
+    cx_ = cy_ = 1;
+
+    Cell *row = model_;
+    auto row_at = [row](int y) { return row + (y - 1) * con::COLS; };
+    if (best_k > 0) {
+        for (int y = best_top; y + k <= best_bottom; ++y)
+            memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::COLS);
+        for (int y = best_bottom - k + 1; y <= best_bottom; ++y)
+            for (int x = 0; x < con::COLS; ++x)
+                row_at(y)[x] = Cell{};
+    } else {
+        for (int y = best_bottom; y - k >= best_top; --y)
+            memcpy(row_at(y), row_at(y - k), sizeof(Cell) * con::COLS);
+        for (int y = best_top; y < best_top + k; ++y)
+            for (int x = 0; x < con::COLS; ++x)
+                row_at(y)[x] = Cell{};
+    }
+}
+
+void FrameWriter::draw_row(const con::Screen &s, int y) {
+    for (int x = 1; x <= con::COLS;) {
+        uint8_t ch = s.ch(x, y), attr = s.attr(x, y);
+        if (shows(at(x, y), ch, attr)) {
+            ++x;
+            continue;
+        }
+        // A run of blanks on one background is cheaper to erase than to write,
+        // but what the terminal showed before is not erased where it may stay.
+        int n = 0;
+        if (blank(ch)) {
+            while (x + n <= con::COLS) {
+                const Cell &m = at(x + n, y);
+                uint8_t c = s.ch(x + n, y), a = s.attr(x + n, y);
+                if (!blank(c) || bg_of(a) != bg_of(attr)) break;
+                if (m.state == FOREIGN && shows(m, c, a)) break;
+                ++n;
+            }
+        }
+        bool to_end = x + n - 1 == con::COLS;
+        if (n >= (to_end ? 5 : 10)) {
+            move_to(x, y, &s);
+            set_attr(attr, true);
+            if (to_end && term_cols_ == con::COLS)
+                out_ += "\x1b[K";
+            else
+                out_ += "\x1b[" + std::to_string(n) + "X";
+            for (int i = 0; i < n; ++i)
+                at(x + i, y) = Cell{' ', static_cast<uint8_t>(sgr_), KNOWN};
+            x += n;
+            continue;
+        }
+        move_to(x, y, &s);
+        put_cell(ch, attr);
+        ++x;
+    }
+}
+
+void FrameWriter::finish_cursor(const con::Screen &s) {
+    if (s.cursor_type == 0) return;
+    move_to(s.cursor_x, s.cursor_y, nullptr);
+    if (caps_.cursor_shape && cursor_shape_ != s.cursor_type) {
+        out_ += s.cursor_type == 1 ? "\x1b[1 q" : "\x1b[3 q";
+        cursor_shape_ = s.cursor_type;
+        shape_changed_ = true;
+    }
+    if (cursor_shown_ != 1) {
+        out_ += "\x1b[?25h";
+        cursor_shown_ = 1;
+    }
+}
+
+std::string FrameWriter::frame(const con::Screen &s) {
+    out_.clear();
+    pc_cursor_row_ = s.cursor_y;
+    if (s.cursor_type == 0 && cursor_shown_ != 0) {
+        out_ += "\x1b[?25l";
+        cursor_shown_ = 0;
+    }
+    if (need_clear_ || s.wipes != wipes_)
+        clear_all(s);
+    else
+        scroll_rows(s);
+    for (int y = 1; y <= s.rows; ++y)
+        draw_row(s, y);
+    finish_cursor(s);
+    if (caps_.synchronized_output && out_.size() >= SYNC_THRESHOLD)
+        return SYNC_BEGIN + out_ + SYNC_END;
+    return out_;
+}
+
+std::string FrameWriter::too_small_notice(int need_rows) {
+    std::string n = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+    n += "This program needs a terminal\r\nof at least 80 x " + std::to_string(need_rows) +
+         " characters;\r\nthis one is " + std::to_string(term_cols_) + " x " +
+         std::to_string(term_rows_) + ".\r\nPlease make it larger.";
+    invalidate();
+    cursor_shown_ = 0;
+    return n;
+}
+
+namespace {
+std::string restore_prefix(bool shape_changed) {
+    std::string s = "\x1b[0m\x1b[r\x1b[?25h";
+    if (shape_changed) s += "\x1b[0 q";
+    return s;
+}
+} // namespace
+
+std::string FrameWriter::emergency_restore() const {
+    // The row below the lowest row that shows something.
+    int last = 0;
+    for (int y = 1; y <= con::MAX_ROWS; ++y)
+        for (int x = 1; x <= con::COLS; ++x) {
+            const Cell &c = model_[(y - 1) * con::COLS + (x - 1)];
+            if (c.state == KNOWN && (!blank(c.ch) || bg_of(c.attr) != 0)) last = y;
+        }
+    std::string s = restore_prefix(shape_changed_);
+    int target = last + 1;
+    if (pc_cursor_row_ > target) target = pc_cursor_row_;
+    if (target <= term_rows_) {
+        s += "\x1b[" + std::to_string(target) + "H";
+    } else {
+        s += "\x1b[" + std::to_string(term_rows_) + "H\r\n";
+    }
+    return s;
+}
+
+std::string FrameWriter::farewell(const con::Screen &s) {
+    pc_cursor_row_ = s.cursor_y; // the prompt goes no higher than the console's cursor
+    return emergency_restore();
+}
+
+} // namespace term

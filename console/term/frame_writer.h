@@ -1,0 +1,82 @@
+// Turns the PC screen into the fewest terminal bytes: it keeps a model of what
+// the terminal shows and writes only the difference, with the cheapest cursor
+// moves, one colour sequence per change and a scroll where rows moved.
+#pragma once
+#include "screen.h"
+
+#include <cstdint>
+#include <string>
+
+namespace term {
+
+enum class ColourDepth { TrueColour, Palette256, Ansi16 };
+
+struct Capabilities {
+    ColourDepth depth = ColourDepth::TrueColour;
+    bool synchronized_output = true; // wrap big frames in DEC mode 2026
+    bool cursor_shape = true;        // DECSCUSR
+    bool scroll_up_down = true;      // CSI S / CSI T; else LF / RI at the margins
+};
+
+// Picks the colour depth and features from TERM and COLORTERM.
+Capabilities capabilities_from_env(const char *term, const char *colorterm);
+
+// The 16 VGA colours as 0xRRGGBB.
+extern const uint32_t VGA_RGB[16];
+// Nearest colour of the xterm 256-colour cube and grey ramp (16-255).
+int nearest_256(uint32_t rgb);
+
+class FrameWriter {
+  public:
+    explicit FrameWriter(Capabilities caps = Capabilities{}) : caps_(caps) {}
+
+    void set_terminal_size(int rows, int cols);
+    // The terminal shows content of its own: cells equal to `s` stay as they
+    // are until the program changes them. The terminal cursor is at (row, col).
+    void adopt(const con::Screen &s, int cursor_row, int cursor_col);
+    // Nothing on the terminal is known: the next frame clears and draws all.
+    void invalidate();
+
+    // The bytes that make the terminal show `s`.
+    std::string frame(const con::Screen &s);
+    // A notice for a terminal too small for the mode; forgets the picture.
+    std::string too_small_notice(int need_rows);
+    // Leaves the picture visible and the cursor on a fresh line below it.
+    std::string farewell(const con::Screen &s);
+    // What a signal handler writes if it must restore in a hurry.
+    std::string emergency_restore() const;
+
+    const Capabilities &caps() const { return caps_; }
+
+  private:
+    enum : uint8_t { UNKNOWN, KNOWN, FOREIGN };
+    struct Cell {
+        uint8_t ch = ' ', attr = 0x07, state = UNKNOWN;
+    };
+    Cell &at(int x, int y) { return model_[(y - 1) * con::COLS + (x - 1)]; }
+    bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
+    void clear_all(const con::Screen &s);
+    void scroll_rows(const con::Screen &s);
+    void draw_row(const con::Screen &s, int y);
+    void move_to(int x, int y, const con::Screen *s);
+    void set_attr(uint8_t attr, bool blank_only);
+    void put_cell(uint8_t ch, uint8_t attr);
+    void cursor_to(int x, int y); // absolute
+    std::string fg_param(int c) const;
+    std::string bg_param(int c) const;
+    void finish_cursor(const con::Screen &s);
+
+    Capabilities caps_;
+    int term_rows_ = 25, term_cols_ = 80;
+    Cell model_[con::COLS * con::MAX_ROWS];
+    unsigned wipes_ = 0;
+    bool need_clear_ = true;
+    int sgr_ = -1;        // attribute the terminal's pen has, -1 unknown
+    int cx_ = 0, cy_ = 0; // terminal cursor, 0 unknown
+    int cursor_shown_ = -1, cursor_shape_ = -1;
+    bool shape_changed_ = false;
+    int pc_cursor_row_ = 1;
+    std::string out_;
+};
+
+} // namespace term

@@ -1,0 +1,54 @@
+// Turns the bytes a terminal sends for key presses into the PC's key bytes:
+// a character code, or 0 followed by the key's scan code. Pure: fed bytes
+// with their arrival time, so it can be tested without a terminal.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace term {
+
+// Scan codes the decoder may deliver after a 0.
+bool is_known_scan_code(unsigned char code);
+
+class KeyDecoder {
+  public:
+    // Lone Esc: decided when nothing follows it within this time.
+    static constexpr long long ESC_TIMEOUT_MS = 50;
+    // An escape sequence left unfinished this long is dropped.
+    static constexpr long long SEQUENCE_TIMEOUT_MS = 400;
+
+    // Decodes bytes that arrived at `now_ms`, appending key bytes to `out`.
+    void feed(const unsigned char *data, size_t len, long long now_ms,
+              std::vector<unsigned char> &out);
+    // Resolves what the timeouts have decided by `now_ms` (a lone Esc).
+    void expire(long long now_ms, std::vector<unsigned char> &out);
+    // When expire() should next be called; -1 when nothing is pending.
+    long long deadline() const;
+
+    // While set, "CSI row ; column R" is taken as a cursor position report,
+    // not as a modified F3.
+    void expect_cursor_report(bool on) { expect_report_ = on; }
+    // The latest report seen (row, column 1-based); false if none yet.
+    bool take_cursor_report(int &row, int &col);
+
+  private:
+    enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Utf8 };
+    void byte(unsigned char b, long long now, std::vector<unsigned char> &out);
+    void ground(unsigned char b, long long now, std::vector<unsigned char> &out);
+    void finish_csi(unsigned char final_byte, std::vector<unsigned char> &out);
+    void finish_ss3(unsigned char final_byte, std::vector<unsigned char> &out);
+    void start_sequence(State s, long long now);
+
+    State state_ = State::Ground;
+    long long started_ms_ = 0;
+    std::string params_; // parameter and intermediate bytes of the sequence
+    char32_t utf8_code_ = 0;
+    int utf8_left_ = 0;
+    int utf8_len_ = 0;
+    bool expect_report_ = false;
+    bool have_report_ = false;
+    int report_row_ = 0, report_col_ = 0;
+};
+
+} // namespace term
