@@ -1,0 +1,287 @@
+// The PC text display in a window: the screen as a VGA draws it, scaled by
+// whole multiples to a 4:3 frame, with the keyboard turned into PC key bytes.
+#include "backend.h"
+#include "native/window.h"
+#include "pc_raster.h"
+#include "sdl_keys.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace con {
+namespace {
+
+// The VGA's blink rates at its 70 Hz refresh: the cursor every 8 frames,
+// blinking text every 16.
+constexpr long long CURSOR_HALF_PERIOD_MS = 8 * 1000 / 70;
+constexpr long long TEXT_HALF_PERIOD_MS = 16 * 1000 / 70;
+// The keyboard's typematic defaults: 500 ms delay, 10.9 characters a second.
+constexpr long long REPEAT_DELAY_MS = 500;
+constexpr long long REPEAT_INTERVAL_MS = 92;
+
+class WindowBackend : public Backend {
+  public:
+    int start(Screen &s) override {
+        s.mode = 3;
+        s.rows = 25;
+        s.cursor_x = s.cursor_y = 1;
+        s.cursor_type = 2;
+        int scale = initial_scale();
+        const char *title = program_invocation_short_name;
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   VGA_WIDTH * scale, 540 * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) fail("cannot open a window");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) fail("cannot draw in the window");
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     VGA_WIDTH, VGA_HEIGHT);
+        if (!picture_) fail("cannot draw in the window");
+        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        SDL_StartTextInput();
+        started_at_ = SDL_GetTicks64();
+        return 0x07;
+    }
+
+    void present(const Screen &s, bool input_pending) override {
+        shown_ = s;
+        have_screen_ = true;
+        if (input_pending) return;
+        draw();
+    }
+
+    void wait_input(long long deadline_ms, KeyQueue &q) override {
+        for (;;) {
+            SDL_Event e;
+            long long now = now_ms();
+            long long wake = deadline_ms;
+            auto sooner = [&](long long t) {
+                if (t >= 0 && (wake < 0 || t < wake)) wake = t;
+            };
+            if (have_screen_ && screen_blinks(shown_)) sooner(next_blink_change(now));
+            if (!repeat_bytes_.empty()) sooner(next_repeat_);
+            if (deadline_ms >= 0 && now >= deadline_ms) {
+                pump(q);
+                return;
+            }
+            int got;
+            if (wake < 0) {
+                got = SDL_WaitEvent(&e);
+            } else {
+                long long ms = wake - now;
+                got = SDL_WaitEventTimeout(&e, ms > 0 ? static_cast<int>(ms) : 0);
+            }
+            size_t before = q.size();
+            if (got) handle(e, q);
+            pump(q);
+            now = now_ms();
+            if (!repeat_bytes_.empty() && now >= next_repeat_) {
+                for (unsigned char b : repeat_bytes_)
+                    q.push(b);
+                next_repeat_ = now + REPEAT_INTERVAL_MS;
+            }
+            if (have_screen_ && blink_phase() != drawn_phase_) draw();
+            if (q.size() > before) return;
+        }
+    }
+
+    long long now_ms() override { return static_cast<long long>(SDL_GetTicks64()); }
+
+    void bell() override {}
+
+    bool stdout_is_display() override {
+        // The window is the PC's screen: standard output shows on it unless it
+        // was sent to a file or a pipe.
+        struct stat st;
+        if (fstat(STDOUT_FILENO, &st) != 0) return true;
+        return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
+    }
+
+    void shutdown(const Screen &) override {
+        SDL_StopTextInput();
+        if (picture_) SDL_DestroyTexture(picture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        picture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+  private:
+    [[noreturn]] void fail(const char *what) {
+        fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, SDL_GetError());
+        exit(1);
+    }
+
+    static int initial_scale() {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+        int scale = 1;
+        while (VGA_WIDTH * (scale + 1) <= usable.w * 9 / 10 &&
+               540 * (scale + 1) <= usable.h * 9 / 10)
+            ++scale;
+        return scale;
+    }
+
+    long long elapsed() { return now_ms() - static_cast<long long>(started_at_); }
+
+    BlinkPhase blink_phase() {
+        long long t = elapsed();
+        return {(t / TEXT_HALF_PERIOD_MS) % 2 == 0, (t / CURSOR_HALF_PERIOD_MS) % 2 == 0};
+    }
+
+    long long next_blink_change(long long now) {
+        long long t = now - static_cast<long long>(started_at_);
+        long long next = (t / CURSOR_HALF_PERIOD_MS + 1) * CURSOR_HALF_PERIOD_MS;
+        if (shown_.cursor_type == 0) next = (t / TEXT_HALF_PERIOD_MS + 1) * TEXT_HALF_PERIOD_MS;
+        return next + static_cast<long long>(started_at_);
+    }
+
+    // The 720 x 400 picture fills a 4:3 frame, the largest whole multiple of
+    // 720 x 540 that fits, centred between black bars.
+    SDL_Rect frame_rect() {
+        int w, h;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        int k = w / VGA_WIDTH < h / 540 ? w / VGA_WIDTH : h / 540;
+        SDL_Rect r;
+        if (k >= 1) {
+            r.w = VGA_WIDTH * k;
+            r.h = 540 * k;
+        } else if (w * 3 < h * 4) {
+            r.w = w;
+            r.h = w * 3 / 4;
+        } else {
+            r.h = h;
+            r.w = h * 4 / 3;
+        }
+        r.x = (w - r.w) / 2;
+        r.y = (h - r.h) / 2;
+        return r;
+    }
+
+    void draw() {
+        if (!renderer_ || !have_screen_) return;
+        drawn_phase_ = blink_phase();
+        RgbImage img = vga_picture(shown_, drawn_phase_);
+        SDL_UpdateTexture(picture_, nullptr, img.rgb.data(), VGA_WIDTH * 3);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_Rect r = frame_rect();
+        SDL_RenderCopy(renderer_, picture_, nullptr, &r);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void pump(KeyQueue &q) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e, q);
+    }
+
+    void handle(const SDL_Event &e, KeyQueue &q) {
+        switch (e.type) {
+        case SDL_QUIT:
+            closed();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                draw();
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym &k = e.key.keysym;
+            if (e.key.repeat) {
+                // The PC's own typematic repeat stands in for the system's.
+                skip_text_ = true;
+                break;
+            }
+            skip_text_ = false;
+            if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+                toggle_full_screen();
+                skip_text_ = true;
+                break;
+            }
+            std::vector<unsigned char> bytes = pc_bytes_of_key(k.sym, k.mod);
+            repeat_key_ = k.sym;
+            next_repeat_ = now_ms() + REPEAT_DELAY_MS;
+            if (!bytes.empty()) {
+                skip_text_ = true;
+                for (unsigned char b : bytes)
+                    q.push(b);
+                repeat_bytes_ = bytes;
+            } else {
+                repeat_bytes_.clear(); // filled by the text this key types
+                awaiting_text_ = true;
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == repeat_key_) {
+                repeat_bytes_.clear();
+                awaiting_text_ = false;
+            }
+            break;
+        case SDL_TEXTINPUT: {
+            if (skip_text_) break;
+            std::vector<unsigned char> bytes = pc_bytes_of_text(e.text.text);
+            for (unsigned char b : bytes)
+                q.push(b);
+            if (awaiting_text_) {
+                repeat_bytes_ = bytes;
+                awaiting_text_ = false;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void toggle_full_screen() {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        draw();
+    }
+
+    // Closing the window is the end of input: what was saved stays saved.
+    [[noreturn]] void closed() {
+        shutdown(shown_);
+        fflush(stdout);
+        fprintf(stderr, "%s: the window was closed\n", program_invocation_short_name);
+        _exit(1);
+    }
+
+    SDL_Window *window_ = nullptr;
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Texture *picture_ = nullptr;
+    Screen shown_;
+    bool have_screen_ = false;
+    BlinkPhase drawn_phase_;
+    Uint64 started_at_ = 0;
+    SDL_Keycode repeat_key_ = 0;
+    std::vector<unsigned char> repeat_bytes_;
+    long long next_repeat_ = -1;
+    bool skip_text_ = false;
+    bool awaiting_text_ = false;
+};
+
+} // namespace
+
+Backend *window_backend_or_null() {
+    static WindowBackend *instance = nullptr;
+    if (instance) return instance;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    instance = new WindowBackend();
+    return instance;
+}
+
+} // namespace con

@@ -1,0 +1,209 @@
+// The programs in a real window on an X display (Xvfb): the window's pixels
+// must be the VGA picture of the screen the headless display shows for the
+// same keys.
+#include "headless.h"
+#include "pc_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+int relinfo_main();
+
+namespace {
+
+// A virtual X display for the length of one test.
+class XDisplay {
+  public:
+    XDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) name_ = ":" + std::string(buf, strcspn(buf, "\n"));
+    }
+    ~XDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ok() const { return !name_.empty(); }
+    const std::string &name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+uint32_t be32(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// The root window through xwd, in its 32-bit TrueColor form.
+bool screenshot(const std::string &display, Shot &out) {
+    std::string cmd = "xwd -root -silent -display " + display;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        data.append(buf, n);
+    pclose(p);
+    if (data.size() < 100) return false;
+    auto u = reinterpret_cast<const unsigned char *>(data.data());
+    uint32_t header = be32(u), width = be32(u + 16), height = be32(u + 20);
+    uint32_t byte_order = be32(u + 28), bpp = be32(u + 44), stride = be32(u + 48);
+    uint32_t ncolours = be32(u + 76);
+    size_t start = header + ncolours * 12;
+    if (bpp != 32 || data.size() < start + static_cast<size_t>(stride) * height) return false;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgb.resize(static_cast<size_t>(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned char *q = u + start + static_cast<size_t>(y) * stride + x * 4;
+            uint32_t v = byte_order
+                             ? be32(q)
+                             : static_cast<uint32_t>(q[3]) << 24 | q[2] << 16 | q[1] << 8 | q[0];
+            out.rgb[static_cast<size_t>(y) * width + x] = v & 0xFFFFFF;
+        }
+    return true;
+}
+
+// Pixels that differ between the window and the picture, the picture's 400
+// lines stretched to 540 on an 800 x 600 display (the window is 720 x 540 and
+// centred). Each picture line is compared where it lands for certain.
+long mismatches(const Shot &shot, const RgbImage &want) {
+    const int left = (shot.width - con::VGA_WIDTH) / 2, top = (shot.height - 540) / 2;
+    long bad = 0;
+    for (int r = 0; r < con::VGA_HEIGHT; ++r) {
+        int y = top + (2 * r + 1) * 540 / (2 * con::VGA_HEIGHT);
+        for (int x = 0; x < con::VGA_WIDTH; ++x)
+            if (shot.at(left + x, y) != want.pixel(x, r)) ++bad;
+    }
+    return bad;
+}
+
+struct Program {
+    pid_t pid = -1;
+    int status = 0;
+    bool start(const std::string &path, const std::string &display) {
+        pid = fork();
+        if (pid == 0) {
+            // No terminal: standard input from /dev/null, as from a desktop.
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            setenv("DISPLAY", display.c_str(), 1);
+            execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        return pid > 0;
+    }
+    bool wait_exit(int timeout_ms) {
+        for (int t = 0; t < timeout_ms; t += 20) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            usleep(20000);
+        }
+        return false;
+    }
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Waits until the window shows `want` exactly; the smallest difference seen
+// otherwise.
+long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms) {
+    long best = -1;
+    for (int t = 0; t < timeout_ms; t += 100) {
+        Shot shot;
+        if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
+            long bad = mismatches(shot, want);
+            if (best < 0 || bad < best) best = bad;
+            if (bad == 0) return 0;
+        }
+        usleep(100000);
+    }
+    return best;
+}
+
+void type_keys(const std::string &display, const std::string &keys) {
+    std::string cmd = "DISPLAY=" + display + " xdotool key --delay 60 " + keys;
+    ASSERT_EQ(system(cmd.c_str()), 0);
+}
+
+// The screen the headless display shows after `keys`, as the window would
+// draw it (the cursor hidden, blinking text in its visible phase).
+RgbImage expected_relinfo(const std::vector<unsigned char> &keys) {
+    headless::reset();
+    headless::keys_at(0, keys);
+    headless::run(relinfo_main);
+    con::Screen s = headless::screen();
+    return con::vga_picture(s, {true, false});
+}
+
+TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
+    XDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    Program p;
+    ASSERT_TRUE(p.start(RELINFO_BINARY, x.name()));
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000), 0) << "first screen";
+    type_keys(x.name(), "Down Down Next");
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({0, 0x50, 0, 0x50, 0, 0x51}), 4000), 0)
+        << "after Down, Down, Page Down";
+    type_keys(x.name(), "Escape");
+    ASSERT_TRUE(p.wait_exit(4000));
+    EXPECT_TRUE(WIFEXITED(p.status));
+    EXPECT_EQ(WEXITSTATUS(p.status), 0);
+}
+
+TEST(WindowRun, WithoutTerminalOrDisplayTheProgramSaysSoAndEnds) {
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + RELINFO_BINARY +
+                      " </dev/null 2>&1 >/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, p);
+    int status = pclose(p);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(std::string(buf, n).find("needs a terminal or a graphical display"),
+              std::string::npos)
+        << buf;
+}
+
+} // namespace
