@@ -1,0 +1,111 @@
+// The window display's cost: a full redraw, and the CPU a program uses while
+// it sits in a window with nothing changing and nothing blinking.
+#include "pc_raster.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double cpu_seconds_of(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return -1;
+    char buf[1024] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    const char *p = strrchr(buf, ')');
+    if (!p) return -1;
+    unsigned long utime = 0, stime = 0;
+    // Fields after the name: state is the 3rd; utime and stime are the 14th and 15th.
+    if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+pid_t start_xvfb(std::string &display) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+               "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (n <= 0) return -1;
+    display = ":" + std::string(buf, strcspn(buf, "\n"));
+    return pid;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // A full 80 x 50 screen of every glyph in every colour, drawn again and again.
+    con::Screen s;
+    s.mode = 64;
+    s.rows = 50;
+    for (int i = 0; i < con::COLS * 50; ++i) {
+        s.cells[i * 2] = static_cast<uint8_t>(i);
+        s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
+    }
+    const int frames = 200;
+    auto t0 = std::chrono::steady_clock::now();
+    unsigned sum = 0;
+    for (int f = 0; f < frames; ++f) {
+        s.cells[0] = static_cast<uint8_t>(f);
+        RgbImage img = con::vga_picture(s, {f % 2 == 0, true});
+        sum += img.rgb[static_cast<size_t>(f) * 3];
+    }
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        frames;
+    printf("full redraw of an 80 x 50 screen into the 720 x 400 picture: %.3f ms a frame "
+           "(%.1f%% of a 70 Hz refresh)  [%u]\n",
+           ms, ms / (1000.0 / 70) * 100, sum & 1);
+
+    if (argc < 2) return 0;
+    std::string display;
+    pid_t x = start_xvfb(display);
+    if (x < 0) {
+        printf("idle CPU: no X display to measure on\n");
+        return 0;
+    }
+    pid_t prog = fork();
+    if (prog == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        execl(argv[1], argv[1], static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    sleep(2); // start-up and first frame
+    double before = cpu_seconds_of(prog);
+    const int seconds = 5;
+    sleep(seconds);
+    double after = cpu_seconds_of(prog);
+    printf("idle CPU of %s in a window over %d s: %.2f%% of one core (goal: under 1%%)\n", argv[1],
+           seconds, (after - before) / seconds * 100);
+    kill(prog, SIGKILL);
+    waitpid(prog, nullptr, 0);
+    kill(x, SIGTERM);
+    waitpid(x, nullptr, 0);
+    return 0;
+}
