@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace hsc {
 
@@ -21,7 +20,7 @@ void fill_audio(void *userdata, Uint8 *stream, int len) {
 
 void no_log(void *, int, SDL_LogPriority, const char *) {}
 
-void open_device() {
+int open_device(void *) {
     SDL_LogSetOutputFunction(no_log, nullptr);
     // The program's own Ctrl-C behaviour stays as it is.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
@@ -30,7 +29,7 @@ void open_device() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         device_state = DeviceState::unavailable;
-        return;
+        return 0;
     }
     SDL_AudioSpec want{};
     want.freq = program_rate;
@@ -45,10 +44,11 @@ void open_device() {
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device_state = DeviceState::unavailable;
-        return;
+        return 0;
     }
     SDL_PauseAudioDevice(device, 0);
     device_state = DeviceState::open;
+    return 0;
 }
 
 } // namespace
@@ -64,7 +64,11 @@ void start_audio_device() {
     std::call_once(once, [] {
         program_player();
         device_state = DeviceState::opening;
-        std::thread(open_device).detach();
+        // An SDL thread, so that SDL frees what it keeps per thread when it ends.
+        if (SDL_Thread *t = SDL_CreateThread(open_device, "audio open", nullptr))
+            SDL_DetachThread(t);
+        else
+            device_state = DeviceState::unavailable;
     });
 }
 

@@ -1,0 +1,84 @@
+// Drives the four player calls the way the program does, under whatever
+// SDL_AUDIODRIVER the test sets, and must print nothing at all. It reports a
+// failure only through its exit status and the file named by its second argument.
+#include "test_songs.h"
+
+#include "audio_device.h"
+#include "hsc.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string failure;
+
+void expect(bool ok, const std::string &what) {
+    if (!ok && failure.empty()) failure = what;
+}
+
+template <class F> double millis(F &&call) {
+    const auto start = Clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+hsc::DeviceState settled_device() {
+    const auto give_up = Clock::now() + 3s;
+    while (hsc::audio_device_state() == hsc::DeviceState::opening && Clock::now() < give_up)
+        std::this_thread::sleep_for(5ms);
+    return hsc::audio_device_state();
+}
+
+void drive(const std::string &expectation) {
+    const auto song = test_songs::tune();
+    // Nothing playing yet: these change nothing.
+    FadeFMM();
+    StopFMM();
+    PollFMM();
+    expect(millis([&] { PlayMode(0, 1, song.data()); }) < 100, "PlayMode took 100 ms or more");
+    const hsc::DeviceState device = settled_device();
+    const bool open = device == hsc::DeviceState::open;
+    expect(device != hsc::DeviceState::opening, "the device never settled");
+    if (expectation == "open") expect(open, "no device opened");
+    if (expectation == "unavailable")
+        expect(device == hsc::DeviceState::unavailable, "a device opened");
+
+    hsc::SongRenderer &player = hsc::program_player();
+    std::this_thread::sleep_for(600ms);
+    expect(player.state().playing, "PlayMode started nothing");
+    if (open)
+        expect(player.state().ticks >= 5, "the song does not advance in the audio callback");
+    else
+        expect(player.state().ticks == 0, "ticks without a device");
+    PollFMM();
+    expect(millis([] { FadeFMM(); }) < 10, "FadeFMM blocked");
+    std::this_thread::sleep_for(200ms);
+    expect(!open || player.state().fade_step > 0, "the fade does not run");
+    expect(millis([] { StopFMM(); }) < 10, "StopFMM blocked");
+    expect(!player.state().playing, "StopFMM left the song playing");
+
+    PlayMode(1, 1, song.data());
+    std::this_thread::sleep_for(300ms);
+    const hsc::PlayerState polled = player.state();
+    expect(polled.worked == 0, "a tick was worked without PollFMM");
+    expect(!open || polled.pending > 0, "no pending ticks in polling mode");
+    PollFMM();
+    expect(player.state().worked == (open ? 1u : 0u), "PollFMM did not work off one tick");
+    StopFMM();
+    StopFMM();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) return 2;
+    drive(argv[1]);
+    std::ofstream(argv[2]) << failure;
+    return failure.empty() ? 0 : 1;
+}
