@@ -5,7 +5,7 @@
 //   glyph_demo --lines    two lines of standard output at the cursor, then
 //                         waits for a key and ends without clearing
 // Keys: Control-N next page, Control-T cursor on/off, Control-W 80 x 50 and
-// back, Control-Q quit. Every other key byte is shown in hex.
+// back, Control-R clears the key row, Control-Q quit. Every other key byte is shown in hex.
 #include "console.h"
 #include "glyph_pages.h"
 
@@ -57,6 +57,8 @@ int main(int argc, char **argv) {
         if (k == 14) {
             page = (page + 1) % glyph_pages::PAGES;
             draw_page(page);
+        } else if (k == 18) {
+            hex.clear();
         } else if (k == 20) {
             cursor = !cursor;
             _setcursortype(cursor ? _NORMALCURSOR : _NOCURSOR);

@@ -1,0 +1,284 @@
+// The terminal display as a user sees it: the glyph demo runs in a
+// pseudo-terminal and its screen is read back through a terminal emulator.
+#include "cp437.h"
+#include "frame_writer.h"
+#include "glyph_pages.h"
+#include "pty_vterm.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using pty_vterm::Terminal;
+
+constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct ColourSetup {
+    const char *name;
+    std::vector<std::string> env;
+    term::ColourDepth depth;
+};
+
+const ColourSetup SETUPS[] = {
+    {"truecolour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, term::ColourDepth::TrueColour},
+    {"palette256", {"TERM=xterm-256color", "COLORTERM"}, term::ColourDepth::Palette256},
+    {"ansi16", {"TERM=xterm", "COLORTERM"}, term::ColourDepth::Ansi16},
+};
+
+// True when the emulator's colour is the VGA colour `c` as this depth sends it.
+bool colour_is(const pty_vterm::Colour &got, int c, term::ColourDepth depth) {
+    switch (depth) {
+    case term::ColourDepth::TrueColour:
+        return got.index < 0 && got.rgb == term::VGA_RGB[c];
+    case term::ColourDepth::Palette256:
+        return got.index == term::nearest_256(term::VGA_RGB[c]);
+    case term::ColourDepth::Ansi16:
+        return got.index == ANSI_OF_VGA[c & 7] + (c & 8);
+    }
+    return false;
+}
+
+std::string describe(const pty_vterm::Cell &c) {
+    std::ostringstream s;
+    s << "U+" << std::hex << uint32_t(c.ch) << " fg " << c.fg.index << "/" << c.fg.rgb << " bg "
+      << c.bg.index << "/" << c.bg.rgb << " blink " << c.blink;
+    return s.str();
+}
+
+// Every cell of the glyph grid: glyph, colours and blink as the page has them.
+int wrong_cells(const Terminal &t, int page, term::ColourDepth depth, std::string &first) {
+    int wrong = 0;
+    for (int y = 1; y <= glyph_pages::ROWS; ++y)
+        for (int x = 1; x <= 64; ++x) {
+            unsigned char g = glyph_pages::glyph(x, y);
+            int a = glyph_pages::attribute(page, x, y);
+            pty_vterm::Cell c = t.cell(y, x);
+            bool blank = g == 0 || g == ' ';
+            bool ok = c.ch == cp437::TO_UNICODE[g] && colour_is(c.bg, (a >> 4) & 7, depth);
+            // A blank shows no foreground, so only its background counts.
+            if (!blank) ok = ok && colour_is(c.fg, a & 15, depth) && c.blink == ((a & 0x80) != 0);
+            if (!ok && wrong++ == 0)
+                first = "(" + std::to_string(x) + "," + std::to_string(y) + ") attr " +
+                        std::to_string(a) + ": " + describe(c);
+        }
+    return wrong;
+}
+
+void start_demo(Terminal &t, const std::vector<std::string> &env,
+                const std::vector<std::string> &args = {}) {
+    std::vector<std::string> argv = {GLYPH_DEMO};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pty_vterm::Options o;
+    o.env = env;
+    ASSERT_TRUE(t.spawn(argv, o));
+}
+
+bool same_modes(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN];
+}
+
+const std::vector<std::string> TRUECOLOUR = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+
+class GlyphsInColour : public ::testing::TestWithParam<ColourSetup> {};
+
+TEST_P(GlyphsInColour, EveryGlyphInEveryColour) {
+    const ColourSetup &setup = GetParam();
+    Terminal t(25, 80);
+    start_demo(t, setup.env);
+    for (int page = 0; page < glyph_pages::PAGES; ++page) {
+        std::string label = "page " + std::to_string(page + 1) + " of";
+        ASSERT_TRUE(t.wait_for_text(label, 3000)) << t.screen_text();
+        ASSERT_TRUE(t.wait_quiet(60, 3000));
+        std::string first;
+        EXPECT_EQ(wrong_cells(t, page, setup.depth, first), 0)
+            << "page " << page << " first wrong " << first;
+        t.send("\x0e"); // next page
+    }
+    t.send("\x11");
+    ASSERT_TRUE(t.wait_exit(3000));
+    EXPECT_EQ(t.exit_code(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, GlyphsInColour, ::testing::ValuesIn(SETUPS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TerminalDisplay, CursorHiddenShownAndUnderline) {
+    Terminal t(25, 80);
+    start_demo(t, TRUECOLOUR);
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    t.wait_quiet(60, 2000);
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.cursor_shape(), 2); // underline
+    EXPECT_EQ(t.cursor_row(), 20);
+    EXPECT_EQ(t.cursor_col(), 6);
+    t.send("\x14");
+    t.wait_quiet(60, 2000);
+    EXPECT_FALSE(t.cursor_visible());
+    t.send("\x14");
+    t.wait_quiet(60, 2000);
+    EXPECT_TRUE(t.cursor_visible());
+}
+
+TEST(TerminalDisplay, KeyBytesRoundTrip) {
+    struct Sent {
+        std::string bytes;
+        int pause_ms;
+    };
+    const Sent keys[] = {
+        {"\x1b[A", 0},
+        {"\x1bOB", 0},
+        {"\x1b[1;5D", 0},
+        {"\x1b[[A", 0},
+        {"\x1b[11~", 0},
+        {"\x1b[24~", 0},
+        {"\x1b[7$", 0},
+        {"\x1b[5~", 0},
+        {"\x1bOH", 0},
+        {"\x1b", 120},
+        {"\x12", 0}, // the demo clears its key row
+        {"\x1b"
+         "a",
+         0},
+        {"\xc3\xa9", 0},
+        {"\x7f\x03\x1a\r", 0},
+        {"\x1b[999z", 0},
+        {"\x1b[200~ok\x1b[201~", 0},
+    };
+    Terminal t(25, 80);
+    start_demo(t, TRUECOLOUR);
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    std::string before_clear;
+    for (const Sent &k : keys) {
+        if (k.bytes == "\x12") before_clear = t.row_text(20);
+        t.send(k.bytes);
+        t.wait_quiet(k.pause_ms + 20, 2000);
+    }
+    EXPECT_EQ(before_clear.substr(0, 62),
+              "keys: 00 48 00 50 00 4B 00 3B 00 3B 00 86 00 47 00 49 00 47 1B");
+    EXPECT_TRUE(t.wait_for_text("keys: 00 1E 82 08 03 1A 0D 6F 6B ", 2000)) << t.row_text(20);
+}
+
+TEST(TerminalDisplay, SmallTerminalShowsNoticeThenRedraws) {
+    Terminal t(25, 80);
+    start_demo(t, TRUECOLOUR);
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    t.resize(20, 60);
+    ASSERT_TRUE(t.wait_for_text("80 x 25", 3000)) << t.screen_text();
+    EXPECT_TRUE(t.contains("this one is 60 x 20"));
+    t.send("x"); // typed while the notice shows: kept
+    t.wait_quiet(60, 2000);
+    t.resize(25, 80);
+    ASSERT_TRUE(t.wait_for_text("keys: 78", 3000)) << t.screen_text();
+    t.wait_quiet(60, 2000);
+    std::string first;
+    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::TrueColour, first), 0) << first;
+    EXPECT_FALSE(t.contains("80 x 25"));
+
+    // The 80 x 50 mode asks for 50 rows until it has them.
+    t.send("\x17");
+    ASSERT_TRUE(t.wait_for_text("80 x 50", 3000)) << t.screen_text();
+    t.resize(50, 80);
+    ASSERT_TRUE(t.wait_for_text("page 1 of", 3000)) << t.screen_text();
+    t.wait_quiet(60, 2000);
+    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::TrueColour, first), 0) << first;
+}
+
+TEST(TerminalDisplay, NormalExitRestoresAndLeavesPictureAbovePrompt) {
+    Terminal t(25, 80);
+    start_demo(t, TRUECOLOUR);
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    t.send("\x14z\x11"); // cursor off, a key, quit
+    ASSERT_TRUE(t.wait_exit(3000));
+    EXPECT_EQ(t.exit_code(), 0);
+    termios m{};
+    ASSERT_TRUE(t.modes(m));
+    EXPECT_TRUE(same_modes(m, t.initial_modes()));
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.cursor_row(), 21); // below the last row drawn
+    EXPECT_EQ(t.cursor_col(), 1);
+    EXPECT_TRUE(t.contains("keys: 7A"));
+    // Text printed after the program ends shows in the default colours.
+    t.feed_emulator("$");
+    EXPECT_TRUE(t.cell(21, 1).fg.is_default);
+    EXPECT_TRUE(t.cell(21, 1).bg.is_default);
+}
+
+TEST(TerminalDisplay, SignalsRestoreTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
+        Terminal t(25, 80);
+        start_demo(t, TRUECOLOUR);
+        ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+        t.send("\x14");
+        t.wait_quiet(50, 2000);
+        ASSERT_FALSE(t.cursor_visible());
+        t.kill(sig);
+        ASSERT_TRUE(t.wait_exit(3000));
+        EXPECT_EQ(t.term_signal(), sig);
+        termios m{};
+        ASSERT_TRUE(t.modes(m));
+        EXPECT_TRUE(same_modes(m, t.initial_modes())) << "signal " << sig;
+        EXPECT_TRUE(t.cursor_visible()) << "signal " << sig;
+    }
+}
+
+TEST(TerminalDisplay, EndOfInputEndsWithMessage) {
+    std::string err = ::testing::TempDir() + "/glyph_demo_eof.err";
+    Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = TRUECOLOUR;
+    o.stderr_path = err;
+    o.controlling_tty = false; // a hang-up would come as SIGHUP instead
+    ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    t.close_terminal();
+    ASSERT_TRUE(t.wait_exit(3000));
+    EXPECT_NE(t.exit_code(), 0);
+    EXPECT_EQ(t.term_signal(), 0);
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("glyph_demo: the terminal closed"), std::string::npos) << text;
+}
+
+TEST(TerminalDisplay, StartupLinesFollowEarlierOutput) {
+    Terminal t(25, 80);
+    t.feed_emulator("$ earlier output\r\n$ glyph_demo --lines\r\n");
+    start_demo(t, TRUECOLOUR, {"--lines"});
+    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
+    t.wait_quiet(60, 2000);
+    EXPECT_EQ(t.row_text(1).substr(0, 16), "$ earlier output");
+    EXPECT_EQ(t.row_text(3).substr(0, 10), "first line");
+    EXPECT_EQ(t.row_text(4).substr(0, 11), "second line");
+    t.send(" ");
+    ASSERT_TRUE(t.wait_exit(3000));
+    EXPECT_EQ(t.cursor_row(), 5);
+    EXPECT_EQ(t.row_text(2).substr(0, 20), "$ glyph_demo --lines");
+}
+
+TEST(TerminalDisplay, StartupLinesBelowATallHistory) {
+    // The cursor is below the 25 rows of the PC screen: the terminal scrolls.
+    Terminal t(30, 80);
+    std::string history;
+    for (int i = 1; i <= 28; ++i)
+        history += "history " + std::to_string(i) + "\r\n";
+    t.feed_emulator(history);
+    start_demo(t, TRUECOLOUR, {"--lines"});
+    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
+    t.wait_quiet(60, 2000);
+    int row = 0;
+    for (int y = 1; y <= 30; ++y)
+        if (t.row_text(y).rfind("first line", 0) == 0) row = y;
+    ASSERT_GT(row, 1) << t.screen_text();
+    EXPECT_LE(row, 25);
+    EXPECT_EQ(t.row_text(row - 1).substr(0, 10), "history 28") << t.screen_text();
+    EXPECT_EQ(t.row_text(row + 1).substr(0, 11), "second line");
+    t.send(" ");
+    ASSERT_TRUE(t.wait_exit(3000));
+}
+
+} // namespace
