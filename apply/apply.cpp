@@ -1,0 +1,459 @@
+// Qu0RTEX REKRUiT-MASTA: the group's application form. Opening picture and
+// music, main and role menus, the six forms typed straight into the screen,
+// and the saved form file.
+#include "console.h"
+#include "hsc.h"
+#include "save_file.h"
+#include "screens.h"
+#include "songs.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+// Filler of every empty answer cell (code page 437 small centred dot).
+const unsigned char PLACEHOLDER = 0xFA;
+const int ANSWER_COLOUR = 11;
+
+// Screen rows 1-23 of the form being saved, in cell layout.
+unsigned char buffer[80 * 23 * 2];
+
+// ---------------------------------------------------------------- music
+
+const unsigned char *const SONGS[10] = {trakkk,  trance, adthelib, wvbombe,  techno,
+                                        example, reverb, live2,    illusion, rainbow};
+
+int play(int x) {
+    FadeFMM();
+    delay(1500);
+    StopFMM();
+    if (x >= 0 && x <= 9) PlayMode(0, 1, SONGS[x]);
+    PollFMM();
+    return 0;
+}
+
+// A value 0..32767 maps to a song 0..9, each song taking 3276 or 3277 values.
+int song_number(int r) {
+    return static_cast<int>((10L * r) / 32768L);
+}
+
+int random_song() {
+    srand(static_cast<unsigned>(time(nullptr)) & 0xFFFFu);
+    // The C library's generator may give more than 15 bits; keep the top ones.
+    int r = static_cast<int>((static_cast<unsigned long>(rand()) * 32768UL) /
+                             (static_cast<unsigned long>(RAND_MAX) + 1UL));
+    return song_number(r);
+}
+
+// ---------------------------------------------------------------- menus
+
+struct menu_item {
+    int left, top, right, bottom;
+    const unsigned char *lit;
+    const unsigned char *plain;
+};
+
+const menu_item KEUZE_ITEMS[3] = {
+    {38, 28, 54, 28, KEUZE1H, KEUZE1},
+    {26, 30, 43, 30, KEUZE2H, KEUZE2},
+    {30, 32, 51, 32, KEUZE3H, KEUZE3},
+};
+
+const menu_item SUB_ITEMS[6] = {
+    {43, 28, 49, 28, SUB1H, SUB1}, {26, 30, 33, 30, SUB2H, SUB2}, {39, 30, 44, 30, SUB3H, SUB3},
+    {50, 30, 54, 30, SUB4H, SUB4}, {26, 32, 36, 32, SUB5H, SUB5}, {43, 32, 51, 32, SUB6H, SUB6},
+};
+
+const int KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8;
+const int SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_F1 = 0x3B, SCAN_F10 = 0x44;
+
+void draw_item(const menu_item &m, bool lit) {
+    puttext(m.left, m.top, m.right, m.bottom, lit ? m.lit : m.plain);
+}
+
+int keuze() {
+    int tel = 1;
+    int kies;
+    _setcursortype(_NOCURSOR);
+    for (;;) {
+        for (int item = 1; item <= 3; ++item)
+            draw_item(KEUZE_ITEMS[item - 1], item == tel);
+        kies = getch();
+        if (kies >= SCAN_F1 && kies <= SCAN_F10) play(kies - SCAN_F1);
+        if (kies == KEY_ENTER) {
+            _setcursortype(_NORMALCURSOR);
+            return tel;
+        }
+        if (kies == SCAN_UP)
+            tel = tel == 1 ? 3 : tel - 1;
+        else if (kies == SCAN_DOWN)
+            tel = tel == 3 ? 1 : tel + 1;
+        else if (kies == KEY_ESC) {
+            _setcursortype(_NORMALCURSOR);
+            return 3;
+        }
+    }
+}
+
+int sub() {
+    int teller = 1;
+    int kiezer;
+    textmode(C4350);
+    puttext(1, 1, 80, 50, SUBMENU);
+    _setcursortype(_NOCURSOR);
+    for (;;) {
+        // Only the highlighted item and its two neighbours can have changed.
+        int before = teller == 1 ? 6 : teller - 1;
+        int after = teller == 6 ? 1 : teller + 1;
+        for (int item = 1; item <= 6; ++item)
+            if (item == teller || item == before || item == after)
+                draw_item(SUB_ITEMS[item - 1], item == teller);
+        kiezer = getch();
+        if (kiezer >= SCAN_F1 && kiezer <= SCAN_F10) play(kiezer - SCAN_F1);
+        if (kiezer == KEY_ENTER) {
+            _setcursortype(_NORMALCURSOR);
+            return teller;
+        }
+        if (kiezer == SCAN_UP)
+            teller = teller == 1 ? 6 : teller - 1;
+        else if (kiezer == SCAN_DOWN)
+            teller = teller == 6 ? 1 : teller + 1;
+        else if (kiezer == KEY_ESC) {
+            _setcursortype(_NORMALCURSOR);
+            return 7;
+        }
+    }
+}
+
+int about() {
+    clrscr();
+    textmode(C80);
+    _setcursortype(_NOCURSOR);
+    puttext(1, 1, 80, 23, ABOUT);
+    getch();
+    _setcursortype(_NORMALCURSOR);
+    return 0;
+}
+
+// ---------------------------------------------------------------- field editor
+
+int input(int lengte) {
+    int x_pos = wherex() - 1;
+    int y_pos = wherey();
+    textcolor(ANSWER_COLOUR);
+    gotoxy(x_pos + 1, y_pos);
+    for (int n = 0; n < lengte; ++n)
+        cprintf("\xFA");
+    int i = 1;
+    while (i <= lengte) {
+        gotoxy(x_pos + i, y_pos);
+        unsigned char key = static_cast<unsigned char>(getch());
+        if (key == KEY_ENTER || key == KEY_ESC) break;
+        if (key == KEY_BACKSPACE) {
+            if (i > 1) {
+                --i;
+                gotoxy(x_pos + i, y_pos);
+                cprintf("\xFA");
+            }
+        } else {
+            cprintf("%c", key);
+            ++i;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- forms
+
+// One answer field: its first cell and its number of cells.
+struct question {
+    int column, row, cells;
+};
+
+const question GEN_QUESTIONS[] = {
+    {17, 2, 61}, // HANDLE
+    {17, 3, 61}, // AFFiLZ
+    {20, 4, 58}, // REAL^NAME
+    {14, 5, 2},  // AGE
+    {18, 6, 60}, // ADDREZZ, three lines
+    {18, 7, 60}, //
+    {18, 8, 60}, //
+    {22, 9, 56}, // PH0NE^NUMBA
+};
+
+const question BBS_QUESTIONS[] = {
+    {56, 11, 22}, // B0ARD^PR0G
+    {28, 12, 50}, // NAME^0F^Y0UR^B0ARD
+    {16, 13, 3},  // NUMBA +xxx-xxx-xxxxxxxxx
+    {20, 13, 3},  //
+    {24, 13, 9},  //
+    {15, 14, 3},  // N0DEZ
+    {19, 15, 59}, // KiNDA^BBS
+};
+
+const question COURIER_QUESTIONS[] = {
+    {30, 17, 48}, // M0DEM TYPE AND SPEED
+    {34, 18, 3},  // H0URS Y0U CALL IN A WEEK
+    {38, 19, 40}, // THREE BBS'S Y0U CALL + NUMBA, three lines
+    {38, 20, 40}, //
+    {38, 21, 40}, //
+    {23, 22, 1},  // MAKE LD CALLS
+};
+
+const question COMPOSE_QUESTIONS[] = {
+    {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
+    {23, 18, 55}, // TYPE^0F^MUSAK
+};
+
+const question ARTIST_QUESTIONS[] = {
+    {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
+    {38, 18, 40}, // THiNGS^Y0U^CAN^DRAW^THE^BEST
+};
+
+const question CODER_QUESTIONS[] = {
+    {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
+    {38, 18, 40}, // THiNGS^Y0U^CAN^C0DE^THE^BEST
+    {38, 19, 40}, // WHAT^HAVE^Y0U^ALLREADY^C0DED
+    {30, 20, 48}, // PR0GRAMMiNG^LANGUAGE
+};
+
+const question HQ_DIST_QUESTIONS[] = {
+    {31, 11, 47}, // B0ARD^PR0G
+    {28, 12, 50}, // NAME^0F^Y0UR^B0ARD
+    {16, 13, 3},  // NUMBA +xxx-xxx-xxxxxxxxx
+    {20, 13, 3},  //
+    {24, 13, 9},  //
+    {49, 13, 29}, // [C0UNTRY
+    {15, 14, 3},  // N0DEZ
+    {19, 15, 59}, // KiNDA^BBS
+    {26, 16, 52}, // NUP|NUV|SYS^PASS
+    {21, 17, 5},  // M0DEM^SPEED
+    {43, 17, 3},  // HD^SiZE ...GiGZ
+    {74, 17, 4},  // NUMBA^0F^USERS
+    {20, 18, 2},  // H0URS^0PEN ../24
+    {47, 18, 31}, // CALLS^A^WEEK
+};
+
+// The bracket of the bulletin-board question.
+const int BBS_COLUMN = 27, BBS_ROW = 11;
+
+template <std::size_t N> void ask(const question (&questions)[N]) {
+    for (const question &q : questions) {
+        gotoxy(q.column, q.row);
+        input(q.cells);
+    }
+}
+
+int save_it(const char *filename);
+
+int gen_input(int gen2) {
+    textcolor(ANSWER_COLOUR);
+    ask(GEN_QUESTIONS);
+    if (gen2 != 1) return 0;
+    for (;;) {
+        gotoxy(BBS_COLUMN, BBS_ROW);
+        cprintf("\xFA");
+        gotoxy(BBS_COLUMN, BBS_ROW);
+        unsigned char ja_nee = static_cast<unsigned char>(getch());
+        if (ja_nee == 'y' || ja_nee == 'Y') {
+            gotoxy(BBS_COLUMN, BBS_ROW);
+            cprintf("Y");
+            ask(BBS_QUESTIONS);
+            return 0;
+        }
+        if (ja_nee == 'n' || ja_nee == 'N') {
+            gotoxy(BBS_COLUMN, BBS_ROW);
+            cprintf("N");
+            return 0;
+        }
+    }
+}
+
+int courier_app() {
+    gen_input(1);
+    ask(COURIER_QUESTIONS);
+    save_it("COURIER.QTX");
+    return 0;
+}
+
+int compose_app() {
+    gen_input(1);
+    ask(COMPOSE_QUESTIONS);
+    save_it("COMPOSER.QTX");
+    return 0;
+}
+
+int artist_app() {
+    gen_input(1);
+    ask(ARTIST_QUESTIONS);
+    save_it("ARTIST.QTX");
+    return 0;
+}
+
+int coder_app() {
+    gen_input(1);
+    ask(CODER_QUESTIONS);
+    save_it("CODER.QTX");
+    return 0;
+}
+
+int hq_dist_app(int z) {
+    gen_input(2);
+    ask(HQ_DIST_QUESTIONS);
+    save_it(z == 1 ? "HQ.QTX" : "DIST.QTX");
+    return 0;
+}
+
+// What each role shows before its form starts: an upper picture from row 1
+// and a lower one down to row 23.
+struct role_pictures {
+    const unsigned char *upper;
+    int upper_rows;
+    const unsigned char *lower;
+    int lower_top;
+};
+
+const role_pictures ROLES[6] = {
+    {GEN, 16, COURIER, 17}, {GEN, 16, COMPOSE, 17}, {GEN, 16, ARTIST, 17},
+    {GEN, 16, CODER, 17},   {GEN, 10, HQ_DIST, 11}, {GEN, 10, HQ_DIST, 11},
+};
+
+void run_role(int subkeuze) {
+    const role_pictures &r = ROLES[subkeuze - 1];
+    textmode(C80);
+    puttext(1, 1, 80, r.upper_rows, r.upper);
+    puttext(1, r.lower_top, 80, 23, r.lower);
+    switch (subkeuze) {
+    case 1:
+        courier_app();
+        break;
+    case 2:
+        compose_app();
+        break;
+    case 3:
+        artist_app();
+        break;
+    case 4:
+        coder_app();
+        break;
+    case 5:
+        hq_dist_app(1);
+        break;
+    case 6:
+        hq_dist_app(2);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+const int SAVED_ROWS = 6 + 23 + 13;
+const std::size_t SAVED_SIZE = SAVED_ROWS * 82;
+
+// Each row goes out as CR LF and its 80 character bytes; attributes stay behind.
+std::size_t put_rows(unsigned char *out, const unsigned char *cells, int rows) {
+    std::size_t n = 0;
+    for (int xx = 0; xx < 160 * rows; xx += 2) {
+        if (xx % 160 == 0) {
+            out[n++] = '\r';
+            out[n++] = '\n';
+        }
+        out[n++] = cells[xx];
+    }
+    return n;
+}
+
+struct failure_text {
+    int error;
+    const char *words;
+};
+
+const failure_text FAILURE_TEXTS[] = {
+    {ENOSPC, "DiSK FULL"},           {EDQUOT, "DiSK FULL"}, {EFBIG, "DiSK FULL"},
+    {EROFS, "READ-0NLY DiSK"},       {EACCES, "N0 ACCESS"}, {EPERM, "N0 ACCESS"},
+    {EISDIR, "NAME iS A DiRECT0RY"}, {EIO, "DiSK ERR0R"},
+};
+
+// Shown next to the answer on row 25 when the form could not be written.
+void tell_save_failed(int error) {
+    const char *words = "CAN'T WRiTE FiLE";
+    for (const failure_text &f : FAILURE_TEXTS)
+        if (f.error == error) {
+            words = f.words;
+            break;
+        }
+    gotoxy(28, 25);
+    textcolor(8);
+    cprintf("\xFA[");
+    textcolor(3);
+    cprintf("SAVE FAiLED: %s", words);
+    textcolor(8);
+    cprintf("]\xFA");
+    textcolor(ANSWER_COLOUR);
+    // A delay, not a key: keys typed now belong to the role menu, as after a save.
+    delay(3000);
+}
+
+int save_it(const char *filename) {
+    puttext(1, 25, 23, 25, SAVE_IT);
+    gotoxy(24, 25);
+    for (;;) {
+        unsigned char answer = static_cast<unsigned char>(getch());
+        if (answer == 'Y' || answer == 'y') {
+            textcolor(ANSWER_COLOUR);
+            cprintf("YEP");
+            delay(500);
+            gettext(1, 1, 80, 23, buffer);
+            unsigned char file[SAVED_SIZE];
+            std::size_t n = put_rows(file, BEGIN_APP, 6);
+            n += put_rows(file + n, buffer, 23);
+            n += put_rows(file + n, END_APP, 13);
+            int error = save_file(filename, file, n);
+            if (error != 0) tell_save_failed(error);
+            return 0;
+        }
+        if (answer == 'N' || answer == 'n') {
+            cprintf("N0PE");
+            delay(1000);
+            return 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- main
+
+int main() {
+    int mainkeuze;
+    int subkeuze;
+
+    textmode(C80);
+    _setcursortype(_NOCURSOR);
+    printf("DOS/4GW Protected Mode Run-time  Version 1.97\n");
+    printf("Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n");
+    delay(1000);
+    printf("Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n");
+    puttext(1, 1, 80, 25, FIRST);
+    play(random_song());
+    getch();
+
+    do {
+        textmode(C4350);
+        puttext(1, 1, 80, 50, MAINMENU);
+        mainkeuze = keuze();
+        if (mainkeuze == 1)
+            while ((subkeuze = sub()) != 7)
+                run_role(subkeuze);
+        if (mainkeuze == 2) about();
+    } while (mainkeuze != 3);
+
+    textmode(C80);
+    FadeFMM();
+    puttext(1, 1, 80, 23, END);
+    gotoxy(80, 23);
+    delay(2500);
+    StopFMM();
+    return 0;
+}

@@ -1,0 +1,198 @@
+#include "harness.h"
+#include "backend.h"
+#include "screens.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace harness {
+
+Bytes operator+(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes keys(const std::string &s) {
+    return Bytes(s.begin(), s.end());
+}
+Bytes ext(unsigned char scan) {
+    return {0, scan};
+}
+Bytes repeat(const Bytes &b, int n) {
+    Bytes out;
+    for (int i = 0; i < n; ++i)
+        out = out + b;
+    return out;
+}
+const Bytes ENTER = {13}, ESC = {27}, UP = {0, 0x48}, DOWN = {0, 0x50};
+
+bool shows(const con::Screen &s, int left, int top, int right, int bottom,
+           const unsigned char *image) {
+    const unsigned char *p = image;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, p += 2)
+            if (s.ch(x, y) != p[0] || s.attr(x, y) != p[1]) return false;
+    return true;
+}
+
+bool blank_rows(const con::Screen &s, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 1; x <= 80; ++x)
+            if (s.ch(x, y) != ' ' || s.attr(x, y) != 0x07) return false;
+    return true;
+}
+
+namespace {
+
+struct Label {
+    int left, top, right;
+    const unsigned char *lit, *plain;
+};
+
+int lit_item(const con::Screen &s, const Label *labels, int n) {
+    int lit = 0;
+    for (int i = 0; i < n; ++i) {
+        const Label &l = labels[i];
+        if (shows(s, l.left, l.top, l.right, l.top, l.lit)) {
+            if (lit) return 0;
+            lit = i + 1;
+        } else if (!shows(s, l.left, l.top, l.right, l.top, l.plain)) {
+            return 0;
+        }
+    }
+    return lit;
+}
+
+} // namespace
+
+int lit_main_item(const con::Screen &s) {
+    static const Label labels[] = {{38, 28, 54, KEUZE1H, KEUZE1},
+                                   {26, 30, 43, KEUZE2H, KEUZE2},
+                                   {30, 32, 51, KEUZE3H, KEUZE3}};
+    return lit_item(s, labels, 3);
+}
+
+int lit_role_item(const con::Screen &s) {
+    static const Label labels[] = {{43, 28, 49, SUB1H, SUB1}, {26, 30, 33, SUB2H, SUB2},
+                                   {39, 30, 44, SUB3H, SUB3}, {50, 30, 54, SUB4H, SUB4},
+                                   {26, 32, 36, SUB5H, SUB5}, {43, 32, 51, SUB6H, SUB6}};
+    return lit_item(s, labels, 6);
+}
+
+std::vector<Start> song_starts() {
+    std::vector<Start> out;
+    for (const headless::Event &e : headless::events())
+        if (e.what.rfind("start ", 0) == 0) out.push_back({e.at_ms, std::atoi(e.what.c_str() + 6)});
+    return out;
+}
+
+std::vector<headless::Event> music_calls() {
+    std::vector<headless::Event> out;
+    for (const headless::Event &e : headless::events()) {
+        if (e.what == "fade" || e.what == "stop" || e.what == "poll" ||
+            e.what.rfind("start ", 0) == 0)
+            out.push_back(e);
+    }
+    return out;
+}
+
+namespace {
+con::Screen last_screen;
+}
+
+int run(int (*program)()) {
+    int result = headless::run(program);
+    last_screen = headless::screen();
+    con::reset_core(); // the console had taken standard output over
+    return result;
+}
+
+const con::Screen &final_screen() {
+    return last_screen;
+}
+
+int run_program(const Bytes &k, const headless::Options &o) {
+    headless::reset(o);
+    headless::keys_at(0, k);
+    return run(apply_main);
+}
+
+const headless::Frame &last_frame() {
+    if (headless::frames().empty()) throw std::runtime_error("no frame shown");
+    return headless::frames().back();
+}
+
+TempDir::TempDir() {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd");
+    old_cwd_ = cwd;
+    const char *base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/apply_test.XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+    path_ = tmpl;
+    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+}
+
+TempDir::~TempDir() {
+    if (chdir(old_cwd_.c_str()) != 0) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(path_, ec))
+        if (!e.is_symlink() && e.is_directory())
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::vector<std::string> TempDir::entries() const {
+    std::vector<std::string> out;
+    DIR *d = opendir(path_.c_str());
+    if (!d) return out;
+    while (dirent *e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
+    closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string read_file(const std::string &name) {
+    std::ifstream f(name, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string &name, const std::string &bytes) {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+} // namespace harness
+
+namespace harness {
+
+std::string saved_form(const unsigned char *rows) {
+    std::string out;
+    auto put = [&out](const unsigned char *cells, int n) {
+        for (int r = 0; r < n; ++r) {
+            out += "\r\n";
+            for (int x = 0; x < 80; ++x)
+                out += static_cast<char>(cells[(r * 80 + x) * 2]);
+        }
+    };
+    put(BEGIN_APP, 6);
+    put(rows, 23);
+    put(END_APP, 13);
+    return out;
+}
+
+} // namespace harness

@@ -1,0 +1,83 @@
+// Running the application-form program on the headless display, and reading
+// its screens and music calls back.
+#pragma once
+#include "headless.h"
+#include "screen.h"
+
+#include <string>
+#include <vector>
+
+// The program's own entry points, as the test build exposes them.
+int apply_main();
+int input(int lengte);
+int save_it(const char *filename);
+int song_number(int r);
+extern unsigned char buffer[80 * 23 * 2];
+
+namespace harness {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes operator+(Bytes a, const Bytes &b);
+Bytes keys(const std::string &s); // plain characters
+Bytes ext(unsigned char scan);    // a key without a character code
+Bytes repeat(const Bytes &b, int n);
+extern const Bytes ENTER, ESC, UP, DOWN;
+
+// True when the rectangle shows `image` cell for cell (characters and colours).
+bool shows(const con::Screen &s, int left, int top, int right, int bottom,
+           const unsigned char *image);
+// Rows top..bottom hold only blanks in attribute 0x07.
+bool blank_rows(const con::Screen &s, int top, int bottom);
+
+// Which main-menu (3 items) or role-menu (6 items) label is lit; 0 when the
+// labels are not one lit and the rest plain.
+int lit_main_item(const con::Screen &s);
+int lit_role_item(const con::Screen &s);
+
+// The songs the player was asked to start, in order, with their times.
+struct Start {
+    long long at_ms;
+    int song;
+};
+std::vector<Start> song_starts();
+// The music calls alone ("fade", "stop", "poll", "start N ..."), with times.
+std::vector<headless::Event> music_calls();
+
+// Runs `program` on the headless display set up before, keeps its last
+// screen and gives standard output back to the test.
+int run(int (*program)());
+const con::Screen &final_screen();
+
+// Runs the program on an 80 x 25 display with `keys` arriving at time 0.
+int run_program(const Bytes &keys, const headless::Options &o = headless::Options{});
+
+// The last frame the program showed.
+const headless::Frame &last_frame();
+
+// A fresh, empty working directory for the test, left again on destruction.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::vector<std::string> entries() const; // names in it, sorted
+
+  private:
+    std::string path_, old_cwd_;
+};
+
+std::string read_file(const std::string &name);
+void write_file(const std::string &name, const std::string &bytes);
+
+} // namespace harness
+
+namespace harness {
+
+// The 3444 bytes a saved form must have: header, screen rows 1-23 given as
+// cells (character, attribute), footer; CR LF before every row.
+std::string saved_form(const unsigned char *screen_cells_23_rows);
+
+} // namespace harness

@@ -1,0 +1,225 @@
+// The save question, and what becomes of the file when writing it fails.
+#include "console.h"
+#include "harness.h"
+#include "screens.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace harness;
+
+namespace {
+
+// A courier form with one answer, then the save question.
+int save_a_form() {
+    textmode(C80);
+    puttext(1, 1, 80, 16, GEN);
+    puttext(1, 17, 80, 23, COURIER);
+    textcolor(11);
+    gotoxy(17, 2);
+    cprintf("SAVED");
+    save_it("COURIER.QTX");
+    return 0;
+}
+
+// What the saved file must hold for the screen save_a_form drew.
+std::string expected_form() {
+    std::vector<unsigned char> cells(80 * 23 * 2);
+    std::memcpy(cells.data(), GEN, 16 * 160);
+    std::memcpy(cells.data() + 16 * 160, COURIER, 7 * 160);
+    std::memcpy(&cells[(1 * 80 + 16) * 2],
+                "S\x0B"
+                "A\x0B"
+                "V\x0B"
+                "E\x0B"
+                "D\x0B",
+                10);
+    return saved_form(cells.data());
+}
+
+void run_save(const Bytes &answer) {
+    headless::reset();
+    headless::keys_at(0, answer);
+    harness::run(save_a_form);
+}
+
+const headless::Frame *frame_with_row25(const std::string &start) {
+    for (const headless::Frame &f : headless::frames())
+        if (headless::row_text(f.screen, 25).rfind(start, 0) == 0) return &f;
+    return nullptr;
+}
+
+mode_t fresh_mode() {
+    mode_t m = umask(0);
+    umask(m);
+    return 0666 & ~m;
+}
+
+TEST(SaveQuestion, OnlyYesOrNoAnswersAndNothingIsEchoed) {
+    TempDir dir;
+    headless::reset();
+    const Bytes junk = keys("q") + Bytes{13, 27, 0, 0x3B} + keys("x");
+    for (size_t i = 0; i < junk.size(); ++i)
+        headless::key_at(10 * static_cast<long long>(i + 1), junk[i]);
+    harness::run(save_a_form);
+    int waits = 0;
+    for (const headless::Frame &f : headless::frames()) {
+        if (f.why != 'k') continue;
+        waits++;
+        EXPECT_EQ(headless::row_text(f.screen, 25).rfind("SAVE APPLY F0RM (Y/N)? ", 0), 0u);
+        for (int x = 24; x <= 80; ++x)
+            EXPECT_EQ(f.screen.ch(x, 25), ' ');
+        EXPECT_EQ(f.screen.cursor_x, 24);
+        EXPECT_EQ(f.screen.cursor_y, 25);
+        EXPECT_TRUE(shows(f.screen, 1, 25, 23, 25, SAVE_IT));
+    }
+    EXPECT_EQ(waits, static_cast<int>(junk.size()) + 1);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(SaveQuestion, YesWritesTheFormNoLeavesAnOldFileAlone) {
+    for (const char *yes : {"y", "Y"}) {
+        TempDir dir;
+        run_save(keys(yes));
+        std::string saved = read_file("COURIER.QTX");
+        EXPECT_EQ(saved, expected_form()) << yes;
+        struct stat st {};
+        ASSERT_EQ(stat("COURIER.QTX", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, fresh_mode());
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
+        const headless::Frame *yep = frame_with_row25("SAVE APPLY F0RM (Y/N)? YEP ");
+        ASSERT_NE(yep, nullptr);
+        EXPECT_EQ(yep->screen.attr(24, 25), 0x0B);
+        EXPECT_EQ(headless::now() - yep->at_ms, 500);
+    }
+    for (const char *no : {"n", "N"}) {
+        TempDir dir;
+        write_file("COURIER.QTX", "an older form");
+        run_save(keys(no));
+        EXPECT_EQ(read_file("COURIER.QTX"), "an older form") << no;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
+        const headless::Frame *nope = frame_with_row25("SAVE APPLY F0RM (Y/N)? N0PE ");
+        ASSERT_NE(nope, nullptr);
+        EXPECT_EQ(headless::now() - nope->at_ms, 1000);
+    }
+}
+
+TEST(SaveFile, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
+    TempDir dir;
+    write_file("COURIER.QTX", std::string(5000, 'o'));
+    ASSERT_EQ(chmod("COURIER.QTX", 0640), 0);
+    run_save(keys("y"));
+    EXPECT_EQ(read_file("COURIER.QTX"), expected_form());
+    struct stat st {};
+    ASSERT_EQ(stat("COURIER.QTX", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
+}
+
+TEST(SaveFile, ASymbolicLinkIsReplacedItsTargetUntouched) {
+    TempDir dir;
+    write_file("target.txt", "not a form");
+    ASSERT_EQ(symlink("target.txt", "COURIER.QTX"), 0);
+    run_save(keys("y"));
+    struct stat st {};
+    ASSERT_EQ(lstat("COURIER.QTX", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file("COURIER.QTX"), expected_form());
+    EXPECT_EQ(read_file("target.txt"), "not a form");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"COURIER.QTX", "target.txt"}));
+}
+
+// A failed save says why on row 25, keeps the old state and leaves no trace.
+struct Failure {
+    const char *what;
+    bool needs_non_root; // root may write where the permissions say no
+    std::function<void()> arrange;
+    const char *shown;
+    std::function<void(const TempDir &)> check;
+    std::function<void()> undo;
+};
+
+TEST(SaveFile, FailuresAreToldAndLoseNothing) {
+    const Failure failures[] = {
+        {"read-only directory", true, [] { ASSERT_EQ(chmod(".", 0555), 0); }, "N0 ACCESS",
+         [](const TempDir &d) { EXPECT_TRUE(d.entries().empty()); }, [] { chmod(".", 0755); }},
+        {"read-only file of that name", true,
+         [] {
+             write_file("COURIER.QTX", "older");
+             ASSERT_EQ(chmod("COURIER.QTX", 0444), 0);
+         },
+         "N0 ACCESS",
+         [](const TempDir &d) {
+             EXPECT_EQ(read_file("COURIER.QTX"), "older");
+             EXPECT_EQ(d.entries(), std::vector<std::string>{"COURIER.QTX"});
+         },
+         [] {}},
+        {"a directory of that name", false,
+         [] {
+             ASSERT_EQ(mkdir("COURIER.QTX", 0755), 0);
+             write_file("COURIER.QTX/inside", "kept");
+         },
+         "NAME iS A DiRECT0RY",
+         [](const TempDir &d) {
+             EXPECT_EQ(read_file("COURIER.QTX/inside"), "kept");
+             EXPECT_EQ(d.entries(), std::vector<std::string>{"COURIER.QTX"});
+         },
+         [] {}},
+        {"the disk fills up half way", false,
+         [] {
+             write_file("COURIER.QTX", "older");
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit small{1000, RLIM_INFINITY};
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         "DiSK FULL",
+         [](const TempDir &d) {
+             EXPECT_EQ(read_file("COURIER.QTX"), "older");
+             EXPECT_EQ(d.entries(), std::vector<std::string>{"COURIER.QTX"});
+         },
+         [] {
+             rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &none);
+             signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.what);
+        if (f.needs_non_root && geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << f.what << ": permissions do not bind root\n";
+            continue;
+        }
+        TempDir dir;
+        f.arrange();
+        run_save(keys("y"));
+        f.undo();
+        f.check(dir);
+
+        const std::string message = "\xC2\xB7[SAVE FAiLED: " + std::string(f.shown) + "]\xC2\xB7";
+        const headless::Frame *told = nullptr;
+        for (const headless::Frame &fr : headless::frames())
+            if (headless::row_text(fr.screen, 25).find(message) != std::string::npos) told = &fr;
+        ASSERT_NE(told, nullptr);
+        const con::Screen &s = told->screen;
+        EXPECT_EQ(headless::row_text(s, 25).rfind("SAVE APPLY F0RM (Y/N)? YEP ", 0), 0u);
+        EXPECT_EQ(s.ch(28, 25), 0xFA);
+        EXPECT_EQ(s.attr(28, 25), 0x08);
+        EXPECT_EQ(s.attr(29, 25), 0x08);
+        EXPECT_EQ(s.attr(30, 25), 0x03);
+        EXPECT_EQ(told->why, 'd');
+        // YEP for 500 ms, then the message for 3000 ms.
+        EXPECT_EQ(told->at_ms, 500);
+        EXPECT_EQ(headless::now(), 3500);
+    }
+}
+
+} // namespace
