@@ -1,0 +1,31 @@
+// Compiles a song score (docs/songs.md) into an HSC-Tracker module image.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace songc {
+
+struct Diagnostic {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
+struct CompiledSong {
+    std::string name;                // from the `song` line
+    std::size_t patterns = 0;        // patterns in the module
+    std::vector<std::uint8_t> image; // the whole module, trailing bytes included
+    std::vector<Diagnostic> errors;  // empty when `image` is valid
+    bool ok() const { return errors.empty(); }
+};
+
+CompiledSong compile_score(std::string_view text);
+
+// "FILE:LINE:COL: message"
+std::string format_diagnostic(const std::string &file, const Diagnostic &d);
+
+} // namespace songc
