@@ -1,0 +1,80 @@
+// The real program in an 80 x 25 pseudo-terminal, read back through a
+// terminal emulator: what a user sees from the first frame to the prompt.
+#include "cells.h"
+#include "pty_vterm.h"
+#include "relinfo_screens.h"
+
+#include <gtest/gtest.h>
+
+using pty_vterm::Terminal;
+
+namespace {
+
+const ImageRows header{HEADER, 6}, body{BODY, 161}, separator{SEPARATOR, 1}, status{STATUS, 1},
+    closing{CLOSING, 3};
+
+pty_vterm::Options options() {
+    pty_vterm::Options o;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "WAYLAND_DISPLAY"};
+    o.stderr_path = "/dev/null";
+    return o;
+}
+
+// Sends a key and waits until the program has drawn its answer; a pause
+// after a lone Esc keeps it from being taken for the start of a sequence.
+void key(Terminal &t, const std::string &bytes) {
+    t.send(bytes);
+    t.wait_quiet(150, 2000);
+}
+
+void expect_window(const Terminal &t, int top) {
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(t.row_text(8 + r), body.utf8(top + r + 1))
+            << "window row " << r + 1 << " at top " << top;
+}
+
+TEST(Terminal, BrowseAndLeave) {
+    Terminal t(25, 80);
+    ASSERT_TRUE(t.spawn({RELINFO_BIN}, options()));
+    ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
+    t.wait_quiet(150, 2000);
+
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(t.row_text(r), header.utf8(r)) << "row " << r;
+    EXPECT_EQ(t.row_text(7), separator.utf8(1));
+    EXPECT_EQ(t.row_text(24), separator.utf8(1));
+    EXPECT_EQ(t.row_text(25), status.utf8(1));
+    expect_window(t, 0);
+    EXPECT_FALSE(t.cursor_visible());
+    EXPECT_EQ(t.cell(25, 2).ch, U'\u2191');
+    EXPECT_EQ(t.cell(25, 4).ch, U'\u2193');
+    EXPECT_NE(t.cell(25, 2).fg.rgb, t.cell(25, 1).fg.rgb) << "arrows light magenta, brackets blue";
+    EXPECT_EQ(t.cell(25, 2).fg.rgb, t.cell(25, 72).fg.rgb);
+
+    key(t, "\x1b[B"); // Down
+    expect_window(t, 1);
+    key(t, "\x1b[6~"); // Page Down
+    expect_window(t, 16);
+    key(t, "O"); // the End key's scan code as a letter
+    expect_window(t, 145);
+    key(t, "\x1bOP"); // F1: nothing
+    expect_window(t, 145);
+    key(t, "\x1b[5~"); // Page Up
+    expect_window(t, 130);
+    EXPECT_EQ(t.row_text(25), status.utf8(1)) << "the frame stays";
+
+    t.send("\x1b");
+    ASSERT_TRUE(t.wait_exit(5000));
+    t.pump(100);
+    EXPECT_TRUE(t.exited_normally());
+    EXPECT_EQ(t.exit_code(), 0);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(t.row_text(r), closing.utf8(r)) << "row " << r;
+    for (int r = 4; r <= 25; ++r)
+        EXPECT_EQ(t.row_text(r), std::string(80, ' ')) << "row " << r;
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.cursor_row(), 4);
+    EXPECT_EQ(t.cursor_col(), 1);
+}
+
+} // namespace
