@@ -78,15 +78,26 @@ class Compiler {
         // Names first, so that phrases, instruments and patterns may come in any order.
         for (const Statement &s : statements)
             declare(s);
+        // Every phrase is checked once on its own, used or not.
+        for (const auto &[name, phrase] : phrases_)
+            Expander(phrases_, slots_, song_.errors)
+                .expand({Token{name, phrase.where.line, phrase.where.column}});
         for (const Statement &s : statements)
             if (s.head.text == "pattern") define_pattern(s);
         for (const Statement &s : statements)
             if (s.head.text == "order") define_order(s);
         finish();
-        std::stable_sort(song_.errors.begin(), song_.errors.end(),
-                         [](const Diagnostic &a, const Diagnostic &b) {
-                             return a.line != b.line ? a.line < b.line : a.column < b.column;
-                         });
+        // A phrase used in many places reports its fault once.
+        auto &e = song_.errors;
+        std::stable_sort(e.begin(), e.end(), [](const Diagnostic &a, const Diagnostic &b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+        e.erase(std::unique(e.begin(), e.end(),
+                            [](const Diagnostic &a, const Diagnostic &b) {
+                                return a.line == b.line && a.column == b.column &&
+                                       a.message == b.message;
+                            }),
+                e.end());
         return std::move(song_);
     }
 
