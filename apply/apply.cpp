@@ -146,7 +146,7 @@ int input(int lengte) {
     textcolor(ANSWER_COLOUR);
     gotoxy(x_pos + 1, y_pos);
     for (int n = 0; n < lengte; ++n)
-        cprintf("\xFA");
+        cprintf("%c", PLACEHOLDER);
     int i = 1;
     while (i <= lengte) {
         gotoxy(x_pos + i, y_pos);
@@ -156,7 +156,7 @@ int input(int lengte) {
             if (i > 1) {
                 --i;
                 gotoxy(x_pos + i, y_pos);
-                cprintf("\xFA");
+                cprintf("%c", PLACEHOLDER);
             }
         } else {
             cprintf("%c", key);
@@ -255,7 +255,7 @@ int gen_input(int gen2) {
     if (gen2 != 1) return 0;
     for (;;) {
         gotoxy(BBS_COLUMN, BBS_ROW);
-        cprintf("\xFA");
+        cprintf("%c", PLACEHOLDER);
         gotoxy(BBS_COLUMN, BBS_ROW);
         unsigned char ja_nee = static_cast<unsigned char>(getch());
         if (ja_nee == 'y' || ja_nee == 'Y') {

@@ -450,4 +450,18 @@ TEST(SavedForm, SameRoleTwiceKeepsTheSecondAndEachRoleItsOwnFile) {
     EXPECT_EQ(dist_file.substr(7 * 82 + 2 + 16, 7), std::string(7, '\xFA'));
 }
 
+TEST(SavedForm, ASecondPassStartsFromFreshPictures) {
+    TempDir dir;
+    Bytes courier = keys("x") + ENTER + ENTER;
+    Bytes with_board = repeat(ENTER, 8) + keys("y") + keys("THE GRID\r") + repeat(ENTER, 6) +
+                       keys("USR\r") + repeat(ENTER, 4) + keys("Y") + keys("y");
+    Bytes without_board =
+        ENTER + repeat(ENTER, 7) + keys("n") + repeat(ENTER, 5) + keys("N") + keys("y");
+    run_program(courier + with_board + ENTER + without_board);
+    std::vector<unsigned char> screen = form_picture(ROLES[0]);
+    screen[(10 * 80 + 26) * 2] = 'N';
+    screen[(21 * 80 + 22) * 2] = 'N';
+    EXPECT_TRUE(read_file("COURIER.QTX") == saved_form(screen.data()));
+}
+
 } // namespace

@@ -1,0 +1,181 @@
+// The real program in an 80 x 50 pseudo-terminal, read back through a
+// terminal emulator: what a user sees and the file a user gets.
+#include "pty_vterm.h"
+#include "screens.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using pty_vterm::Terminal;
+
+namespace {
+
+const std::string DOT = "\xC2\xB7"; // the placeholder, as the terminal shows it
+const char *UP = "\x1b[A";
+const char *DOWN = "\x1b[B";
+
+pty_vterm::Options quiet_options(const std::string &cwd = "") {
+    pty_vterm::Options o;
+    o.cwd = cwd;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "SDL_AUDIODRIVER=dummy"};
+    o.stderr_path = "/dev/null";
+    return o;
+}
+
+// Sends one key and gives the program a moment, so that a lone Esc is not
+// taken for the start of a sequence.
+void key(Terminal &t, const std::string &bytes) {
+    t.send(bytes);
+    t.wait_quiet(120, 1000);
+}
+
+bool wait_without(Terminal &t, const std::string &text, int timeout_ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (t.contains(text)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        t.pump(50);
+    }
+    return true;
+}
+
+uint32_t fg(const Terminal &t, int row, int col) {
+    return t.cell(row, col).fg.rgb;
+}
+
+void open_the_main_menu(Terminal &t) {
+    ASSERT_TRUE(t.wait_for_text("DOS/4GW Protected Mode Run-time  Version 1.97", 5000))
+        << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 5000)) << t.screen_text();
+    EXPECT_FALSE(t.cursor_visible());
+    key(t, "x");
+    ASSERT_TRUE(t.wait_for_text("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX", 5000)) << t.screen_text();
+    t.wait_quiet(150, 2000);
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "apply_term.XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+TEST(Terminal, OpeningMenusAboutAndExit) {
+    Terminal t(50, 80);
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, quiet_options()));
+    open_the_main_menu(t);
+
+    // Item 1 lit, item 2 plain; Down swaps them.
+    uint32_t lit = fg(t, 28, 38), plain = fg(t, 30, 26);
+    EXPECT_NE(lit, plain);
+    key(t, DOWN);
+    EXPECT_EQ(fg(t, 28, 38), plain);
+    EXPECT_EQ(fg(t, 30, 26), lit);
+    key(t, UP);
+    EXPECT_EQ(fg(t, 28, 38), lit);
+
+    key(t, "\r");
+    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
+    key(t, "\x1b");
+    ASSERT_TRUE(wait_without(t, "C0URiER", 3000)) << t.screen_text();
+    EXPECT_TRUE(t.contains("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX"));
+
+    key(t, DOWN);
+    key(t, "\r");
+    ASSERT_TRUE(t.wait_for_text("AB0UT Qu0RTEX", 3000)) << t.screen_text();
+    key(t, "a");
+    ASSERT_TRUE(t.wait_for_text("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX", 3000)) << t.screen_text();
+    EXPECT_EQ(fg(t, 28, 38), lit);
+
+    auto asked = std::chrono::steady_clock::now();
+    key(t, "\x1b");
+    ASSERT_TRUE(t.wait_for_text("<Qu0RTEX HQ B0ARDS>", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_exit(6000));
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - asked)
+                    .count();
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_GE(took, 2400);
+    std::cout << "farewell screen to exit: " << took << " ms\n";
+}
+
+TEST(Terminal, CourierFormFilledAndSaved) {
+    TempDir dir;
+    Terminal t(50, 80);
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, quiet_options(dir.path)));
+    open_the_main_menu(t);
+    key(t, "\r");
+    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000));
+    key(t, "\r");
+    ASSERT_TRUE(t.wait_for_text("<:HANDLE:", 3000)) << t.screen_text();
+
+    key(t, "ZEPHYR\r");
+    EXPECT_TRUE(t.row_text(2).find("ZEPHYR" + DOT) != std::string::npos) << t.row_text(2);
+    for (int i = 0; i < 7; ++i)
+        key(t, "\r");
+    key(t, "n");
+    key(t, "USR 28K8\r");
+    for (int i = 0; i < 4; ++i)
+        key(t, "\r");
+    key(t, "Y");
+    ASSERT_TRUE(t.wait_for_text("SAVE APPLY F0RM (Y/N)?", 3000)) << t.screen_text();
+    key(t, "y");
+    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
+
+    std::ifstream f(dir.path + "/COURIER.QTX", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string saved = ss.str();
+    ASSERT_EQ(saved.size(), 3444u);
+
+    // Expected: the pictures' characters with the answers in place.
+    std::string want;
+    auto put = [&want](const unsigned char *cells, int rows) {
+        for (int r = 0; r < rows; ++r) {
+            want += "\r\n";
+            for (int x = 0; x < 80; ++x)
+                want += static_cast<char>(cells[(r * 80 + x) * 2]);
+        }
+    };
+    put(BEGIN_APP, 6);
+    put(GEN, 16);
+    put(COURIER, 7);
+    put(END_APP, 13);
+    auto answer = [&want](int col, int row, const std::string &text) {
+        want.replace(static_cast<size_t>((6 + row - 1) * 82 + 2 + col - 1), text.size(), text);
+    };
+    answer(17, 2, "ZEPHYR");
+    answer(27, 11, "N");
+    answer(30, 17, "USR 28K8");
+    answer(23, 22, "Y");
+    EXPECT_TRUE(saved == want);
+
+    key(t, "\x1b");
+    key(t, "\x1b");
+    ASSERT_TRUE(t.wait_exit(6000));
+    EXPECT_EQ(t.exit_code(), 0);
+    // Nothing else was written into the directory.
+    int files = 0;
+    for (auto &e : std::filesystem::directory_iterator(dir.path)) {
+        (void)e;
+        files++;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+} // namespace
