@@ -44,6 +44,17 @@ std::string csi(int n, char final_byte) {
     return s;
 }
 
+int palette_index(int vga) {
+    static const struct Table {
+        int index[16];
+        Table() {
+            for (int i = 0; i < 16; ++i)
+                index[i] = nearest_256(VGA_RGB[i]);
+        }
+    } table;
+    return table.index[vga];
+}
+
 bool contains(const char *hay, const char *needle) {
     return hay && strstr(hay, needle);
 }
@@ -145,7 +156,7 @@ std::string FrameWriter::fg_param(int c) const {
         break;
     case ColourDepth::Palette256:
         s = "38;5;";
-        number(s, nearest_256(VGA_RGB[c]));
+        number(s, palette_index(c));
         break;
     case ColourDepth::Ansi16:
         number(s, (c < 8 ? 30 : 90) + ANSI_OF_VGA[c & 7]);
@@ -167,7 +178,7 @@ std::string FrameWriter::bg_param(int c) const {
         break;
     case ColourDepth::Palette256:
         s = "48;5;";
-        number(s, nearest_256(VGA_RGB[c]));
+        number(s, palette_index(c));
         break;
     case ColourDepth::Ansi16:
         number(s, 40 + ANSI_OF_VGA[c & 7]);
@@ -283,18 +294,21 @@ void FrameWriter::clear_all(const con::Screen &s) {
 
 void FrameWriter::scroll_rows(const con::Screen &s) {
     const int R = s.rows;
+    int dirty[con::MAX_ROWS + 2] = {};
+    int dirty_rows = 0;
+    for (int y = 1; y <= R; ++y) {
+        for (int x = 1; x <= con::COLS; ++x)
+            dirty[y] += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
+        dirty_rows += dirty[y] > 0;
+    }
+    if (dirty_rows < 1) return;
     auto row_shows = [&](int new_y, int old_y) {
         for (int x = 1; x <= con::COLS; ++x)
             if (!shows(at(x, old_y), s.ch(x, new_y), s.attr(x, new_y))) return false;
         return true;
     };
-    auto dirty_cells = [&](int y) {
-        int n = 0;
-        for (int x = 1; x <= con::COLS; ++x)
-            n += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
-        return n;
-    };
-    auto clean_cells = [&](int y) { return con::COLS - dirty_cells(y); };
+    auto dirty_cells = [&](int y) { return dirty[y]; };
+    auto clean_cells = [&](int y) { return con::COLS - dirty[y]; };
     auto any_foreign = [&](int top, int bottom) {
         for (int y = top; y <= bottom; ++y)
             for (int x = 1; x <= con::COLS; ++x)
@@ -312,27 +326,28 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
         for (int k = 1; k < R; ++k) {
             // New rows a..b show the old rows a+k..b+k (up) or a-k..b-k (down).
             int first = dir > 0 ? 1 : 1 + k, last = dir > 0 ? R - k : R;
-            for (int a = first; a <= last;) {
-                if (!row_shows(a, a + dir * k)) {
-                    ++a;
-                    continue;
-                }
-                int b = a;
+            // Only runs holding a changed row can pay for a scroll.
+            for (int y = first, covered = 0; y <= last; ++y) {
+                if (y <= covered || dirty[y] == 0 || !row_shows(y, y + dir * k)) continue;
+                int a = y, b = y;
+                while (a - 1 >= first && row_shows(a - 1, a - 1 + dir * k))
+                    --a;
                 while (b + 1 <= last && row_shows(b + 1, b + 1 + dir * k))
                     ++b;
+                covered = b;
                 int gain = -24;
-                for (int y = a; y <= b; ++y)
-                    gain += dirty_cells(y);
+                for (int r = a; r <= b; ++r)
+                    gain += dirty_cells(r);
                 // Rows that enter the region come in blank and must be drawn.
                 int top = dir > 0 ? a : a - k, bottom = dir > 0 ? b + k : b;
                 int enter_first = dir > 0 ? b + 1 : a - k, enter_last = dir > 0 ? b + k : a - 1;
-                for (int y = enter_first; y <= enter_last; ++y)
-                    gain -= clean_cells(y);
+                for (int r = enter_first; r <= enter_last; ++r)
+                    gain -= clean_cells(r);
                 // Console output scrolling the whole screen must also move what
                 // the terminal showed before, which cannot be drawn again.
                 bool moved = false;
-                for (int y = a; y <= b && !moved; ++y)
-                    moved = dirty_cells(y) > 0;
+                for (int r = a; r <= b && !moved; ++r)
+                    moved = dirty_cells(r) > 0;
                 if (dir > 0 && top == 1 && bottom == R && moved && row_blank(R) &&
                     any_foreign(1, R))
                     gain += 10000;
@@ -342,7 +357,6 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
                     best_top = top;
                     best_bottom = bottom;
                 }
-                a = b + 1;
             }
         }
     }

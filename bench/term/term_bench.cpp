@@ -1,0 +1,331 @@
+// Bytes and CPU time of the terminal display beside ncurses for the same
+// screens, and the display's key latency and idle cost in a pseudo-terminal.
+#include "bench_pictures.h"
+#include "cp437.h"
+#include "frame_writer.h"
+#include "pty_vterm.h"
+
+#include <ncursesw/curses.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Screen = con::Screen;
+
+double cpu_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// A change from one screen to the next, repeated for timing.
+struct Scenario {
+    const char *name;
+    int rows;
+    std::function<void(Screen &)> before;
+    std::function<void(Screen &, int step)> after; // step 0 is the measured one
+};
+
+struct Result {
+    size_t bytes = 0;
+    double cpu_us = 0;
+};
+
+constexpr int REPEATS = 300;
+
+// The terminal display's frame writer, exactly as the backend runs it.
+Result ours(const Scenario &sc, term::ColourDepth depth) {
+    term::Capabilities caps;
+    caps.depth = depth;
+    term::FrameWriter w(caps);
+    w.set_terminal_size(sc.rows, 80);
+    Screen a, b;
+    sc.before(a);
+    w.frame(a);
+    Result r;
+    b = a;
+    sc.after(b, 0);
+    r.bytes = w.frame(b).size();
+    double t0 = cpu_ms();
+    for (int i = 1; i <= REPEATS; ++i) {
+        Screen from = b;
+        sc.after(b, i);
+        if (i % 2 == 0 && from.wipes == b.wipes) sc.before(b), sc.after(b, i);
+        w.frame(b);
+    }
+    r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
+    return r;
+}
+
+// ncurses on a file, with its scroll optimisation, for the same screens.
+class Curses {
+  public:
+    Curses(const char *term_name, int rows, term::ColourDepth depth) : depth_(depth) {
+        setenv("LINES", std::to_string(rows).c_str(), 1);
+        setenv("COLUMNS", "80", 1);
+        out_ = tmpfile();
+        in_ = fopen("/dev/null", "r");
+        screen_ = newterm(term_name, out_, in_);
+        if (!screen_) {
+            fprintf(stderr, "ncurses cannot use %s\n", term_name);
+            exit(1);
+        }
+        set_term(screen_);
+        start_color();
+        idlok(stdscr, TRUE);
+        scrollok(stdscr, FALSE);
+        leaveok(stdscr, TRUE);
+        curs_set(0);
+        for (int bg = 0; bg < 8; ++bg)
+            for (int fg = 0; fg < 16; ++fg) {
+                int pair = 1 + fg + bg * 16;
+                if (depth == term::ColourDepth::TrueColour)
+                    init_extended_pair(pair, int(term::VGA_RGB[fg]), int(term::VGA_RGB[bg]));
+                else
+                    init_extended_pair(pair, term::nearest_256(term::VGA_RGB[fg]),
+                                       term::nearest_256(term::VGA_RGB[bg]));
+            }
+        refresh();
+    }
+    ~Curses() {
+        endwin();
+        delscreen(screen_);
+        fclose(out_);
+        fclose(in_);
+    }
+    void draw(const Screen &s) {
+        for (int y = 1; y <= s.rows; ++y)
+            for (int x = 1; x <= 80; ++x) {
+                wchar_t wc[2] = {static_cast<wchar_t>(cp437::TO_UNICODE[s.ch(x, y)]), 0};
+                int a = s.attr(x, y);
+                int pair = 1 + (a & 15) + ((a >> 4) & 7) * 16;
+                cchar_t cc;
+                setcchar(&cc, wc, (a & 0x80) ? A_BLINK : A_NORMAL, 0, &pair);
+                mvwadd_wch(stdscr, y - 1, x - 1, &cc);
+            }
+        refresh();
+    }
+    size_t written() {
+        fflush(out_);
+        struct stat st;
+        fstat(fileno(out_), &st);
+        return static_cast<size_t>(st.st_size);
+    }
+
+  private:
+    term::ColourDepth depth_;
+    FILE *out_, *in_;
+    SCREEN *screen_;
+};
+
+Result theirs(const Scenario &sc, term::ColourDepth depth) {
+    const char *name = depth == term::ColourDepth::TrueColour ? "xterm-direct" : "xterm-256color";
+    Curses c(name, sc.rows, depth);
+    Screen a, b;
+    sc.before(a);
+    c.draw(a);
+    b = a;
+    sc.after(b, 0);
+    size_t start = c.written();
+    c.draw(b);
+    Result r;
+    r.bytes = c.written() - start;
+    double t0 = cpu_ms();
+    for (int i = 1; i <= REPEATS; ++i) {
+        Screen from = b;
+        sc.after(b, i);
+        if (i % 2 == 0 && from.wipes == b.wipes) sc.before(b), sc.after(b, i);
+        c.draw(b);
+    }
+    r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
+    return r;
+}
+
+std::vector<Scenario> scenarios() {
+    auto blank25 = [](Screen &s) {
+        s = Screen{};
+        for (int i = 0; i < 80 * 50; ++i)
+            s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+        s.cursor_type = 0;
+    };
+    auto blank50 = [blank25](Screen &s) {
+        blank25(s);
+        s.mode = 64;
+        s.rows = 50;
+    };
+    return {
+        {"(a) full 80x25 form", 25, blank25,
+         [](Screen &s, int step) {
+             if (step % 2) {
+                 s.wipes++;
+                 for (int i = 0; i < 80 * 50; ++i)
+                     s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+                 return;
+             }
+             unsigned w = s.wipes;
+             bench_pictures::form(s);
+             s.wipes = w;
+         }},
+        {"(b) full 80x50 picture", 50, blank50,
+         [](Screen &s, int step) {
+             if (step % 2) {
+                 s.wipes++;
+                 for (int i = 0; i < 80 * 50; ++i)
+                     s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+                 return;
+             }
+             unsigned w = s.wipes;
+             bench_pictures::art(s);
+             s.wipes = w;
+         }},
+        {"(c) menu highlight moves", 50, [](Screen &s) { bench_pictures::menu(s, 0); },
+         [](Screen &s, int step) { bench_pictures::menu(s, (step + 1) % 2); }},
+        {"(d) one typed character", 25,
+         [](Screen &s) {
+             bench_pictures::form(s);
+             s.cursor_type = 2;
+             s.cursor_x = 25;
+             s.cursor_y = 6;
+         },
+         [](Screen &s, int step) {
+             int x = 25 + step % 10;
+             if (x == 25) {
+                 for (int i = 0; i < 10; ++i)
+                     s.cell(25 + i, 6)[0] = 0xFA, s.cell(25 + i, 6)[1] = 0x18;
+             }
+             s.cell(x, 6)[0] = static_cast<uint8_t>('a' + step % 26);
+             s.cell(x, 6)[1] = 0x1B;
+             s.cursor_x = x + 1;
+         }},
+        {"(e) 16-row window scrolls one row", 25, [](Screen &s) { bench_pictures::viewer(s, 10); },
+         [](Screen &s, int step) { bench_pictures::viewer(s, 11 + step % 140); }},
+    };
+}
+
+// Repainting the 16 rows of the window, the reference for the scroll goal.
+size_t window_repaint_bytes(term::ColourDepth depth) {
+    term::Capabilities caps;
+    caps.depth = depth;
+    term::FrameWriter w(caps);
+    Screen a;
+    bench_pictures::viewer(a, 10);
+    w.frame(a);
+    Screen b = a;
+    for (int y = 5; y <= 20; ++y)
+        for (int x = 1; x <= 80; ++x)
+            b.cell(x, y)[0] = ' ';
+    w.frame(b);
+    Screen c;
+    bench_pictures::viewer(c, 11);
+    return w.frame(c).size();
+}
+
+long proc_field(pid_t pid, const char *file, const char *key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return atol(line.c_str() + strlen(key));
+    return -1;
+}
+
+long cpu_ticks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t p = s.rfind(')');
+    std::istringstream f(s.substr(p + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)
+        f >> skip;
+    long ut = 0, st = 0;
+    f >> ut >> st;
+    return ut + st;
+}
+
+void live_figures(const char *demo) {
+    pty_vterm::Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+    if (!t.spawn({demo}, o) || !t.wait_for_text("keys:", 3000)) {
+        printf("glyph demo did not start\n");
+        return;
+    }
+    t.wait_quiet(100, 3000);
+    std::vector<double> lat;
+    for (int i = 0; i < 60; ++i) {
+        size_t before = t.bytes_written();
+        auto t0 = std::chrono::steady_clock::now();
+        t.send(std::string(1, static_cast<char>('a' + i % 26))); // a new byte changes the key row
+        while (t.bytes_written() == before && t.pump(1000)) {
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        t.wait_quiet(5, 500);
+    }
+    std::sort(lat.begin(), lat.end());
+    printf("key to screen (pty round trip): median %.3f ms, worst %.3f ms (goal <= 2 ms) %s\n",
+           lat[lat.size() / 2], lat.back(), lat[lat.size() / 2] <= 2.0 ? "ok" : "MISSED");
+
+    t.wait_quiet(100, 2000);
+    size_t bytes0 = t.bytes_written();
+    long sw0 = proc_field(t.pid(), "status", "voluntary_ctxt_switches:") +
+               proc_field(t.pid(), "status", "nonvoluntary_ctxt_switches:");
+    long cpu0 = cpu_ticks(t.pid());
+    t.pump(1000);
+    long sw1 = proc_field(t.pid(), "status", "voluntary_ctxt_switches:") +
+               proc_field(t.pid(), "status", "nonvoluntary_ctxt_switches:");
+    long cpu1 = cpu_ticks(t.pid());
+    printf("idle in getch for 1 s: %zu bytes written, %ld wake-ups, %ld CPU ticks %s\n",
+           t.bytes_written() - bytes0, sw1 - sw0, cpu1 - cpu0,
+           t.bytes_written() == bytes0 && sw1 == sw0 ? "ok" : "MISSED");
+    t.send("\x11");
+    t.wait_exit(2000);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    setlocale(LC_ALL, "C.UTF-8");
+    if (!getenv("TERMINFO")) setenv("TERMINFO", BENCH_TERMINFO, 1);
+    bool ok = true;
+    for (term::ColourDepth depth : {term::ColourDepth::TrueColour, term::ColourDepth::Palette256}) {
+        printf("\n%s colour             ours bytes  ncurses bytes  ratio   ours us  ncurses us  "
+               "ratio\n",
+               depth == term::ColourDepth::TrueColour ? "24-bit" : "256   ");
+        for (const Scenario &sc : scenarios()) {
+            Result a = ours(sc, depth), b = theirs(sc, depth);
+            printf("%-34s %8zu %14zu %7.2f %9.1f %11.1f %6.2f%s\n", sc.name, a.bytes, b.bytes,
+                   double(a.bytes) / double(b.bytes), a.cpu_us, b.cpu_us, a.cpu_us / b.cpu_us,
+                   a.bytes > b.bytes ? "  MORE BYTES THAN NCURSES" : "");
+            ok = ok && a.bytes <= b.bytes;
+            if (sc.name[1] == 'd') {
+                printf("    typed character: %zu bytes (goal <= 32) %s\n", a.bytes,
+                       a.bytes <= 32 ? "ok" : "MISSED");
+                ok = ok && a.bytes <= 32;
+            }
+            if (sc.name[1] == 'e') {
+                size_t repaint = window_repaint_bytes(depth);
+                printf("    scroll vs repainting the 16 rows: %zu / %zu = %.2f (goal <= 0.25) %s\n",
+                       a.bytes, repaint, double(a.bytes) / double(repaint),
+                       a.bytes * 4 <= repaint ? "ok" : "MISSED");
+                ok = ok && a.bytes * 4 <= repaint;
+            }
+        }
+    }
+    printf("\n");
+    live_figures(argc > 1 ? argv[1] : GLYPH_DEMO);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,189 @@
+// Frames played into a terminal emulator must leave it showing exactly the
+// PC screen, whatever changed between them: scrolled windows, highlights,
+// typing, wipes, both modes, every colour depth.
+#include "cp437.h"
+#include "frame_writer.h"
+#include "pty_vterm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+bool colour_is(const pty_vterm::Colour &got, int c, term::ColourDepth depth) {
+    switch (depth) {
+    case term::ColourDepth::TrueColour:
+        return got.index < 0 && got.rgb == term::VGA_RGB[c];
+    case term::ColourDepth::Palette256:
+        return got.index == term::nearest_256(term::VGA_RGB[c]);
+    case term::ColourDepth::Ansi16:
+        return got.index == ANSI_OF_VGA[c & 7] + (c & 8);
+    }
+    return false;
+}
+
+// The first cell where the emulator differs from the screen, or "".
+std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
+                       term::ColourDepth depth) {
+    for (int y = 1; y <= s.rows; ++y)
+        for (int x = 1; x <= con::COLS; ++x) {
+            pty_vterm::Cell c = t.cell(y, x);
+            uint8_t ch = s.ch(x, y), a = s.attr(x, y);
+            bool blank = ch == 0 || ch == ' ';
+            bool ok = c.ch == cp437::TO_UNICODE[ch] && colour_is(c.bg, (a >> 4) & 7, depth);
+            if (!blank) ok = ok && colour_is(c.fg, a & 15, depth) && c.blink == ((a & 0x80) != 0);
+            if (!ok)
+                return "cell (" + std::to_string(x) + "," + std::to_string(y) + ") char " +
+                       std::to_string(ch) + " attr " + std::to_string(a) + " shows U+" +
+                       std::to_string(uint32_t(c.ch));
+        }
+    if (s.cursor_type != 0 && (t.cursor_row() != s.cursor_y || t.cursor_col() != s.cursor_x))
+        return "cursor at " + std::to_string(t.cursor_col()) + "," + std::to_string(t.cursor_row());
+    if (t.cursor_visible() != (s.cursor_type != 0)) return "cursor visibility";
+    return "";
+}
+
+void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
+    // Runs of one glyph and colour, like drawn art, with some blank stretches.
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 1; x <= con::COLS;) {
+            int len = 1 + static_cast<int>(rng() % 12);
+            uint8_t ch = rng() % 3 == 0 ? ' ' : static_cast<uint8_t>(rng() % 256);
+            uint8_t attr = static_cast<uint8_t>(rng() % 256);
+            for (int i = 0; i < len && x <= con::COLS; ++i, ++x) {
+                s.cell(x, y)[0] = ch;
+                s.cell(x, y)[1] = attr;
+            }
+        }
+}
+
+void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rng) {
+    uint8_t *base = s.cells;
+    size_t row = con::COLS * 2;
+    if (by > 0) {
+        memmove(base + (top - 1) * row, base + (top - 1 + by) * row, (bottom - top + 1 - by) * row);
+        fill_random(s, rng, bottom - by + 1, bottom);
+    } else {
+        memmove(base + (top - 1 - by) * row, base + (top - 1) * row, (bottom - top + 1 + by) * row);
+        fill_random(s, rng, top, top - by - 1);
+    }
+}
+
+class FramesInEmulator : public ::testing::TestWithParam<term::ColourDepth> {};
+
+TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
+    term::ColourDepth depth = GetParam();
+    for (int rows : {25, 50}) {
+        pty_vterm::Terminal t(rows, 80);
+        term::Capabilities caps;
+        caps.depth = depth;
+        term::FrameWriter w(caps);
+        w.set_terminal_size(rows, 80);
+        std::mt19937 rng(static_cast<unsigned>(rows) * 31u + static_cast<unsigned>(depth));
+        con::Screen s;
+        s.rows = rows;
+        s.mode = rows == 50 ? 64 : 3;
+        fill_random(s, rng, 1, rows);
+        for (int step = 0; step < 300; ++step) {
+            switch (rng() % 7) {
+            case 0: // a window scrolls by a row or a few, up or down
+            case 1: {
+                int top = 1 + static_cast<int>(rng() % (rows / 2));
+                int bottom = top + 3 + static_cast<int>(rng() % (rows - top - 3));
+                int by = 1 + static_cast<int>(rng() % 3);
+                scroll_window(s, top, bottom, rng() % 2 ? by : -by, rng);
+                break;
+            }
+            case 2: { // a highlight moves: one row's colours change
+                int y = 1 + static_cast<int>(rng() % rows);
+                uint8_t attr = static_cast<uint8_t>(rng() % 256);
+                for (int x = 20; x <= 60; ++x)
+                    s.cell(x, y)[1] = attr;
+                break;
+            }
+            case 3: // a character is typed at the cursor
+                s.cell(s.cursor_x, s.cursor_y)[0] = static_cast<uint8_t>('a' + rng() % 26);
+                s.cell(s.cursor_x, s.cursor_y)[1] = 0x1B;
+                if (s.cursor_x < con::COLS) s.cursor_x++;
+                break;
+            case 4:
+                s.cursor_type = static_cast<int>(rng() % 3);
+                s.cursor_x = 1 + static_cast<int>(rng() % con::COLS);
+                s.cursor_y = 1 + static_cast<int>(rng() % rows);
+                break;
+            case 5: // wiped and drawn again
+                if (rng() % 4 == 0) {
+                    s.wipes++;
+                    fill_random(s, rng, 1, rows);
+                }
+                break;
+            default:
+                fill_random(s, rng, 1 + static_cast<int>(rng() % rows), rows);
+                break;
+            }
+            t.feed_emulator(w.frame(s));
+            std::string d = difference(t, s, depth);
+            ASSERT_EQ(d, "") << "rows " << rows << " step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, FramesInEmulator,
+                         ::testing::Values(term::ColourDepth::TrueColour,
+                                           term::ColourDepth::Palette256,
+                                           term::ColourDepth::Ansi16));
+
+TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
+    std::mt19937 rng(5);
+    con::Screen s;
+    fill_random(s, rng, 1, 25);
+    term::FrameWriter w;
+    pty_vterm::Terminal t(25, 80);
+    t.feed_emulator(w.frame(s));
+    scroll_window(s, 5, 20, 1, rng);
+    std::string bytes = w.frame(s);
+    t.feed_emulator(bytes);
+    EXPECT_EQ(difference(t, s, term::ColourDepth::TrueColour), "");
+    EXPECT_NE(bytes.find("\x1b[5;20r"), std::string::npos);
+    // One row of 80 cells with its colours, not sixteen.
+    EXPECT_LT(bytes.size(), 1400u);
+}
+
+TEST(FrameWriter, UnchangedScreenWritesNothing) {
+    std::mt19937 rng(9);
+    con::Screen s;
+    fill_random(s, rng, 1, 25);
+    term::FrameWriter w;
+    w.frame(s);
+    EXPECT_EQ(w.frame(s), "");
+}
+
+TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
+    // Earlier output on the terminal; the console starts on row 3.
+    pty_vterm::Terminal t(25, 80);
+    t.feed_emulator("$ first\r\n$ second\r\n");
+    con::Screen s;
+    for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i)
+        s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+    term::FrameWriter w;
+    w.adopt(s, 3, 1);
+    memcpy(s.cell(1, 3), "h\x07i\x07", 4);
+    s.cursor_x = 3;
+    s.cursor_y = 3;
+    t.feed_emulator(w.frame(s));
+    EXPECT_EQ(t.row_text(1).substr(0, 7), "$ first");
+    EXPECT_EQ(t.row_text(2).substr(0, 8), "$ second");
+    EXPECT_EQ(t.row_text(3).substr(0, 3), "hi ");
+    // A wipe clears the terminal's own content too.
+    s.wipes++;
+    t.feed_emulator(w.frame(s));
+    EXPECT_EQ(t.row_text(1).substr(0, 7), "       ");
+    EXPECT_EQ(t.row_text(3).substr(0, 3), "hi ");
+}
+
+} // namespace
