@@ -74,7 +74,7 @@ Result ours(const Scenario &sc, term::ColourDepth depth) {
 // ncurses on a file, with its scroll optimisation, for the same screens.
 class Curses {
   public:
-    Curses(const char *term_name, int rows, term::ColourDepth depth) : depth_(depth) {
+    Curses(const char *term_name, int rows, term::ColourDepth depth) {
         setenv("LINES", std::to_string(rows).c_str(), 1);
         setenv("COLUMNS", "80", 1);
         out_ = tmpfile();
@@ -127,7 +127,6 @@ class Curses {
     }
 
   private:
-    term::ColourDepth depth_;
     FILE *out_, *in_;
     SCREEN *screen_;
 };
