@@ -5,7 +5,7 @@
 
 namespace hsc {
 
-// 512 frames at 48000 Hz: 10.7 ms a buffer, so a stop is heard within that.
+// 512 frames at 32000 Hz: 16 ms a buffer, so a stop is heard within that.
 constexpr int device_buffer_frames = 512;
 
 // The player the four calls drive; it lives until the process ends.

@@ -19,7 +19,9 @@ enum class Emulator {
     mame,  // Tatsuyuki Satoh's fmopl from MAME
 };
 
-// The one the player uses; chosen by faithfulness to the reference and CPU cost.
+// The one the player uses: the closest to the reference of those cheap enough
+// (at program_rate) to leave a program playing a nine-voice song below 1 % of
+// one core. bench/hsc measures them.
 constexpr Emulator player_emulator = Emulator::woody;
 
 constexpr Emulator all_emulators[] = {Emulator::nuked, Emulator::woody, Emulator::ken,

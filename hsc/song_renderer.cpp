@@ -95,6 +95,10 @@ void SongRenderer::work_tick() {
     if (!song_->player.update() && ended_at_ == 0) ended_at_ = worked_;
 }
 
+// The fade scales the chip's mixed output, which scales every voice alike: the
+// level falls in equal linear steps (36/63 of it after 27 ticks). Raising the
+// operators' attenuation instead would fall in 0.75 dB steps, not equal ones,
+// and fight the song's own volume effects.
 void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
     if (fade_step_ >= fade_steps) {
         std::fill(out, out + frames, 0);

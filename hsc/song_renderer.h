@@ -17,7 +17,10 @@ namespace hsc {
 constexpr std::uint64_t timer_clock_hz = 1193182;
 constexpr std::uint64_t timer_divisor = 65536;
 // The rate the program plays at; tools render at it too, to hear the same.
-constexpr int program_rate = 48000;
+// The emulator's cost grows with the rate: at 32000 Hz it stays well inside
+// the CPU budget and still sounds closer to the reference than the cheaper
+// emulators at 48000 Hz. The sound system converts to the device's rate.
+constexpr int program_rate = 32000;
 // The fade lowers the level by one of this many equal steps a tick.
 constexpr int fade_steps = 63;
 

@@ -1,44 +1,64 @@
 // Each OPL2 emulator against the cycle-exact one on the same songs, and what
-// each costs: CPU time per second of audio, side by side.
+// each costs: CPU time per second of audio, side by side. The player's own
+// setting (its emulator at the program's rate) is measured alongside.
 #include "bench_songs.h"
 #include "signal_compare.h"
 
 #include "song_renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double render_seconds = 20;
+constexpr int compare_rate = 48000;
 constexpr int cpu_rounds = 3;
 
-std::vector<std::int16_t> render(hsc::Emulator e, const std::vector<std::uint8_t> &song,
-                                 double seconds) {
-    hsc::SongRenderer player(hsc::program_rate, e);
+struct Setting {
+    hsc::Emulator emulator;
+    int rate;
+    std::string label() const {
+        return std::string(hsc::emulator_name(emulator)) + "@" + std::to_string(rate);
+    }
+};
+
+std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &song) {
+    hsc::SongRenderer player(s.rate, s.emulator);
     player.play(song.data(), false);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * hsc::program_rate));
-    // Buffers as long as the sound device's.
-    for (std::size_t at = 0; at < out.size(); at += 512)
-        player.render(out.data() + at, std::min<std::size_t>(512, out.size() - at));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(render_seconds * s.rate));
+    constexpr std::size_t buffer = 512;
+    for (std::size_t at = 0; at < out.size(); at += buffer)
+        player.render(out.data() + at, std::min(buffer, out.size() - at));
     return out;
 }
 
-double cpu_share(hsc::Emulator e, const std::vector<BenchSong> &songs) {
-    double best = 1e9;
-    for (int round = 0; round < cpu_rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const BenchSong &s : songs)
-            render(e, s.image, render_seconds);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / (render_seconds * songs.size()));
+// Share of one core per second of audio: best of a few rounds, per song.
+std::vector<double> cpu_shares(Setting s, const std::vector<BenchSong> &songs) {
+    std::vector<double> shares;
+    for (const BenchSong &song : songs) {
+        double best = 1e9;
+        for (int round = 0; round < cpu_rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            render(s, song.image);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count() / render_seconds);
+        }
+        shares.push_back(best);
     }
-    return best;
+    return shares;
+}
+
+double mean(const std::vector<double> &v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / v.size();
 }
 
 } // namespace
@@ -48,36 +68,52 @@ int main(int argc, char **argv) {
     // Song files given on the command line join the built-in ones.
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
-        songs.push_back({argv[i], {std::istreambuf_iterator<char>(in), {}}});
+        std::string name = argv[i];
+        songs.push_back(
+            {name.substr(name.find_last_of('/') + 1), {std::istreambuf_iterator<char>(in), {}}});
     }
 
-    std::printf("Faithfulness to %s over %.0f s per song at %d Hz (level-matched):\n",
-                std::string(hsc::emulator_name(hsc::Emulator::nuked)).c_str(), render_seconds,
-                hsc::program_rate);
-    std::printf("%-12s %-8s %9s %10s %12s %5s\n", "song", "emulator", "level dB", "wave SNR",
+    const Setting reference{hsc::Emulator::nuked, compare_rate};
+    const Setting player{hsc::player_emulator, hsc::program_rate};
+    std::vector<Setting> candidates;
+    for (hsc::Emulator e : hsc::all_emulators)
+        if (e != hsc::Emulator::nuked) candidates.push_back({e, compare_rate});
+    candidates.push_back(player);
+
+    std::printf("Faithfulness to %s over %.0f s a song, level-matched, renders at another "
+                "rate resampled to %d Hz:\n",
+                reference.label().c_str(), render_seconds, compare_rate);
+    std::printf("%-14s %-12s %9s %9s %13s %5s\n", "song", "emulator", "level dB", "wave SNR",
                 "spectrum SNR", "lag");
-    std::map<hsc::Emulator, double> spectrum_sum;
-    for (const BenchSong &s : songs) {
-        auto reference = render(hsc::Emulator::nuked, s.image, render_seconds);
-        for (hsc::Emulator e : hsc::all_emulators) {
-            if (e == hsc::Emulator::nuked) continue;
-            Comparison c = compare(reference, render(e, s.image, render_seconds));
-            spectrum_sum[e] += c.spectrum_snr_db;
-            std::printf("%-12s %-8s %9.2f %10.2f %12.2f %5d\n", s.name.c_str(),
-                        std::string(hsc::emulator_name(e)).c_str(), c.level_db, c.wave_snr_db,
-                        c.spectrum_snr_db, c.lag);
+    std::vector<double> spectrum_sum(candidates.size());
+    for (const BenchSong &song : songs) {
+        const auto ref = render(reference, song.image);
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            auto out = render(candidates[c], song.image);
+            if (candidates[c].rate != compare_rate)
+                out = resample(out, candidates[c].rate, compare_rate);
+            const Comparison cmp = compare(ref, out);
+            spectrum_sum[c] += cmp.spectrum_snr_db;
+            std::printf("%-14s %-12s %9.2f %9.2f %13.2f %5d\n", song.name.c_str(),
+                        candidates[c].label().c_str(), cmp.level_db, cmp.wave_snr_db,
+                        cmp.spectrum_snr_db, cmp.lag);
         }
     }
-    std::printf("\nMean spectrum SNR against the reference:");
-    for (auto [e, sum] : spectrum_sum)
-        std::printf("  %s %.2f dB", std::string(hsc::emulator_name(e)).c_str(), sum / songs.size());
-    std::printf("\n\nCPU per second of audio (one core), and relative to %s, the player's:\n",
-                std::string(hsc::emulator_name(hsc::player_emulator)).c_str());
-    const double chosen = cpu_share(hsc::player_emulator, songs);
-    for (hsc::Emulator e : hsc::all_emulators) {
-        const double share = e == hsc::player_emulator ? chosen : cpu_share(e, songs);
-        std::printf("  %-8s %7.3f %% of a core   x%.2f\n",
-                    std::string(hsc::emulator_name(e)).c_str(), share * 100, share / chosen);
+    std::printf("\nMean spectrum SNR (higher is closer):");
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        std::printf("  %s %.2f dB", candidates[c].label().c_str(), spectrum_sum[c] / songs.size());
+
+    std::printf("\n\nCPU per second of audio, share of one core (mean and heaviest song), "
+                "relative to the player's %s:\n",
+                player.label().c_str());
+    const std::vector<double> player_cpu = cpu_shares(player, songs);
+    std::vector<Setting> all = {reference};
+    all.insert(all.end(), candidates.begin(), candidates.end());
+    for (const Setting &s : all) {
+        const auto shares = &s == &all.back() ? player_cpu : cpu_shares(s, songs);
+        const double heaviest = *std::max_element(shares.begin(), shares.end());
+        std::printf("  %-12s mean %6.3f %%  heaviest %6.3f %%   x%.2f\n", s.label().c_str(),
+                    mean(shares) * 100, heaviest * 100, mean(shares) / mean(player_cpu));
     }
     return 0;
 }

@@ -174,7 +174,7 @@ TEST(PlayerPolling, TicksWaitForPollAndEachPollWorksOffOne) {
 
 TEST(PlayerTicks, TickRateCountedInOutputFramesWhateverTheBufferLength) {
     auto module = test_songs::held_tone();
-    for (int at_rate : {48000, 44100, 49716, 22050}) {
+    for (int at_rate : {32000, 48000, 44100, 49716}) {
         for (std::size_t chunk : {1u, 441u, 512u, 4096u}) {
             SongRenderer player(at_rate);
             player.play(module.data(), false);

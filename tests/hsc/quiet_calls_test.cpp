@@ -52,7 +52,7 @@ TEST(QuietCalls, CallsReturnAndPrintNothingWithAnyAudioSetup) {
 
     // What reached the disk device is the song: 16-bit mono, not silence.
     const std::string raw = slurp(disk);
-    ASSERT_GT(raw.size(), 48000u);
+    ASSERT_GT(raw.size(), 32000u); // half a second
     int peak = 0;
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
         const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) |
