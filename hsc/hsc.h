@@ -11,7 +11,7 @@ extern "C" {
 // marked pending and worked off by PollFMM. `chain` is accepted for the
 // calling convention of the original interface and changes nothing here.
 void PlayMode(unsigned char polling, unsigned char chain, const unsigned char *module);
-// Works off pending ticks in polling mode; nothing otherwise.
+// In polling mode works off one pending tick (call it once a tick); nothing otherwise.
 void PollFMM(void);
 // Silence at once; with nothing playing, nothing happens.
 void StopFMM(void);
