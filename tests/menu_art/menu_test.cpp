@@ -136,6 +136,21 @@ TEST(MainMenu, LogoBandIsCyanAndMagentaFromRow2To27) {
         << "tendrils hang down both sides to row 27";
 }
 
+TEST(MainMenu, PanelOutlineIsCyanOverRows23To38) {
+    auto cyan_cells = [&](int row) {
+        int n = 0;
+        for (int c = 1; c <= 80; ++c) {
+            const unsigned char a = main_menu.at(c, row).attr;
+            n += !main_menu.blank(c, row) && (a == 0x03 || a == 0x0B || a == 0x3B);
+        }
+        return n;
+    };
+    for (int r = 18; r <= 22; ++r)
+        EXPECT_EQ(cyan_cells(r), 0) << "row " << r << " lies between the logo and the panel";
+    for (int r = 23; r <= 38; ++r)
+        EXPECT_GT(cyan_cells(r), 0) << "row " << r << " has no outline";
+}
+
 TEST(RoleMenu, IsTheMainMenuBesideItsItemRowsRow35AndKeyHelp) {
     for (int r = 1; r <= 50; ++r) {
         if (r == 28 || r == 30 || r == 32 || r == 35 || r == 50) continue;
