@@ -394,6 +394,18 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
     }
 }
 
+// What the terminal showed before stays only until the program draws on its
+// row: from the first cell it changes on, the row is the program's.
+void FrameWriter::take_over_changed_rows(const con::Screen &s) {
+    for (int y = 1; y <= s.rows; ++y) {
+        int x = 1;
+        while (x <= con::COLS && shows(at(x, y), s.ch(x, y), s.attr(x, y)))
+            ++x;
+        for (; x <= con::COLS; ++x)
+            if (at(x, y).state == FOREIGN) at(x, y).state = UNKNOWN;
+    }
+}
+
 void FrameWriter::draw_row(const con::Screen &s, int y) {
     for (int x = 1; x <= con::COLS;) {
         uint8_t ch = s.ch(x, y), attr = s.attr(x, y);
@@ -453,10 +465,12 @@ std::string FrameWriter::frame(const con::Screen &s) {
         out_ += "\x1b[?25l";
         cursor_shown_ = 0;
     }
-    if (need_clear_ || s.wipes != wipes_)
+    if (need_clear_ || s.wipes != wipes_) {
         clear_all(s);
-    else
+    } else {
         scroll_rows(s);
+        take_over_changed_rows(s);
+    }
     for (int y = 1; y <= s.rows; ++y)
         draw_row(s, y);
     finish_cursor(s);

@@ -57,6 +57,7 @@ class FrameWriter {
     bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
     void clear_all(const con::Screen &s);
     void scroll_rows(const con::Screen &s);
+    void take_over_changed_rows(const con::Screen &s);
     void draw_row(const con::Screen &s, int y);
     void move_to(int x, int y, const con::Screen *s);
     void set_attr(uint8_t attr, bool blank_only);

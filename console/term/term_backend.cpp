@@ -239,7 +239,6 @@ int TerminalBackend::start(con::Screen &s) {
         s.cursor_x = col < 1 ? 1 : col > con::COLS ? con::COLS : col;
         s.cursor_y = row < 1 ? 1 : row;
         writer_.adopt(s, row, col);
-        write_all(g_out_fd, "", 0);
         std::string place = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
         write_all(g_out_fd, place.data(), place.size());
     } else {

@@ -74,13 +74,26 @@ void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rn
     }
 }
 
+std::string depth_name(const ::testing::TestParamInfo<term::ColourDepth> &info) {
+    switch (info.param) {
+    case term::ColourDepth::TrueColour:
+        return "truecolour";
+    case term::ColourDepth::Palette256:
+        return "palette256";
+    default:
+        return "ansi16";
+    }
+}
+
 class FramesInEmulator : public ::testing::TestWithParam<term::ColourDepth> {};
 
 TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
     term::ColourDepth depth = GetParam();
     for (int rows : {25, 50}) {
         pty_vterm::Terminal t(rows, 80);
-        term::Capabilities caps;
+        // 16 colours as the Linux console gets them: scrolls by LF and RI.
+        term::Capabilities caps = term::capabilities_from_env(
+            depth == term::ColourDepth::Ansi16 ? "linux" : "xterm", nullptr);
         caps.depth = depth;
         term::FrameWriter w(caps);
         w.set_terminal_size(rows, 80);
@@ -136,7 +149,8 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
 INSTANTIATE_TEST_SUITE_P(Depths, FramesInEmulator,
                          ::testing::Values(term::ColourDepth::TrueColour,
                                            term::ColourDepth::Palette256,
-                                           term::ColourDepth::Ansi16));
+                                           term::ColourDepth::Ansi16),
+                         depth_name);
 
 TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
     std::mt19937 rng(5);
@@ -179,7 +193,20 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     EXPECT_EQ(t.row_text(1).substr(0, 7), "$ first");
     EXPECT_EQ(t.row_text(2).substr(0, 8), "$ second");
     EXPECT_EQ(t.row_text(3).substr(0, 3), "hi ");
-    // A wipe clears the terminal's own content too.
+    // A picture over the whole screen hides it, blank cells included.
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            bool edge = x == 1 || x == 80 || y == 1 || y == 25;
+            s.cell(x, y)[0] = edge ? 0xDB : ' ';
+            s.cell(x, y)[1] = 0x07;
+        }
+    t.feed_emulator(w.frame(s));
+    EXPECT_EQ(t.row_text(2).substr(0, 11), "\u2588        ");
+    EXPECT_EQ(difference(t, s, term::ColourDepth::TrueColour), "");
+    // A wipe starts from a clear terminal.
+    for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i)
+        s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+    memcpy(s.cell(1, 3), "h\x07i\x07", 4);
     s.wipes++;
     t.feed_emulator(w.frame(s));
     EXPECT_EQ(t.row_text(1).substr(0, 7), "       ");
