@@ -30,10 +30,8 @@ constexpr Emulator all_emulators[] = {Emulator::nuked, Emulator::woody, Emulator
 std::string_view emulator_name(Emulator emulator);
 std::optional<Emulator> emulator_by_name(std::string_view name);
 
-// Ken Silverman's emulator keeps its state in globals: two chips of it share one.
-constexpr bool has_shared_state(Emulator emulator) {
-    return emulator == Emulator::ken;
-}
+// Ken Silverman's emulator keeps its state in globals: two chips of it share
+// one, so only one renderer using it may play at a time.
 
 class OplChip {
   public:

@@ -42,28 +42,21 @@ SongRenderer::~SongRenderer() = default;
 
 bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     std::vector<std::uint8_t> bytes = playable_copy(module);
-    std::unique_ptr<Song> song;
-    auto load = [&] {
-        song = std::make_unique<Song>(emulator_, rate_);
+    // Loading takes about 0.2 ms, and the emulators share tables between their
+    // instances: build the new chip and drop the old one while no frame renders.
+    std::lock_guard lock(mutex_);
+    song_.reset();
+    if (!bytes.empty()) {
+        song_ = std::make_unique<Song>(emulator_, rate_);
         // The loader insists on the extension even for memory streams.
-        if (!song->player.load("song.hsc", MemoryProvider(bytes))) song.reset();
-    };
-    std::unique_ptr<Song> old;
-    {
-        std::unique_lock lock(mutex_, std::defer_lock);
-        // A chip whose state is global may not be touched while the old one renders.
-        if (has_shared_state(emulator_)) lock.lock();
-        if (!bytes.empty()) load();
-        if (!lock.owns_lock()) lock.lock();
-        old = std::move(song_);
-        song_ = std::move(song);
-        polling_ = polling;
-        tick_phase_ = frame_units_per_tick_;
-        ticks_ = worked_ = pending_ = 0;
-        fading_ = false;
-        fade_step_ = 0;
-        ended_at_ = 0;
+        if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
+    polling_ = polling;
+    tick_phase_ = frame_units_per_tick_;
+    ticks_ = worked_ = pending_ = 0;
+    fading_ = false;
+    fade_step_ = 0;
+    ended_at_ = 0;
     return song_ != nullptr;
 }
 
@@ -76,9 +69,8 @@ void SongRenderer::poll() {
 }
 
 void SongRenderer::stop() {
-    std::unique_ptr<Song> old;
     std::lock_guard lock(mutex_);
-    old = std::move(song_);
+    song_.reset();
     pending_ = 0;
     fading_ = false;
     fade_step_ = 0;
