@@ -280,6 +280,14 @@ Backend *window_backend_or_null() {
     static WindowBackend *instance = nullptr;
     if (instance) return instance;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // SDL falls back to drawing into memory when no display answers; that is
+    // no display for a person.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || !strcmp(driver, "offscreen") || !strcmp(driver, "dummy") ||
+        SDL_GetNumVideoDisplays() < 1) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     instance = new WindowBackend();
     return instance;
 }
