@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 
 namespace {
@@ -102,6 +103,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         s.rows = rows;
         s.mode = rows == 50 ? 64 : 3;
         fill_random(s, rng, 1, rows);
+        int scrolls = 0;
         for (int step = 0; step < 300; ++step) {
             switch (rng() % 7) {
             case 0: // a window scrolls by a row or a few, up or down
@@ -139,10 +141,13 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                 fill_random(s, rng, 1 + static_cast<int>(rng() % rows), rows);
                 break;
             }
-            t.feed_emulator(w.frame(s));
+            std::string bytes = w.frame(s);
+            scrolls += std::regex_search(bytes, std::regex("\x1b\\[[0-9]+;[0-9]+r"));
+            t.feed_emulator(bytes);
             std::string d = difference(t, s, depth);
             ASSERT_EQ(d, "") << "rows " << rows << " step " << step;
         }
+        EXPECT_GT(scrolls, 20) << "rows " << rows;
     }
 }
 

@@ -39,6 +39,7 @@ void show_keys(const std::string &hex) {
 
 int main(int argc, char **argv) {
     if (argc > 1 && strcmp(argv[1], "--lines") == 0) {
+        textmode(C80); // already the mode: nothing is cleared
         printf("first line\n");
         printf("second line\n");
         getch();

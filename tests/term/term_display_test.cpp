@@ -282,3 +282,57 @@ TEST(TerminalDisplay, StartupLinesBelowATallHistory) {
 }
 
 } // namespace
+
+namespace {
+
+// Answers the program's cursor queries by hand, one reply per query.
+bool answer_queries(Terminal &t, const std::vector<std::string> &replies) {
+    size_t seen = 0;
+    for (const std::string &r : replies) {
+        for (;;) {
+            size_t at = t.output().find("\x1b[6n", seen);
+            if (at != std::string::npos) {
+                seen = at + 4;
+                break;
+            }
+            if (!t.pump(2000)) return false;
+        }
+        t.send(r);
+    }
+    return true;
+}
+
+TEST(TerminalDisplay, WideBlockGlyphsAreReported) {
+    std::string err = ::testing::TempDir() + "/glyph_demo_wide.err";
+    Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = TRUECOLOUR;
+    o.stderr_path = err;
+    o.answer_queries = false;
+    ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
+    // Cursor at 1,1; after the block glyph two columns on; then where the notice left it.
+    ASSERT_TRUE(answer_queries(t, {"\x1b[1;1R", "\x1b[1;3R", "\x1b[5;1R"}));
+    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    t.send("\x11");
+    ASSERT_TRUE(t.wait_exit(3000));
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("two cells wide"), std::string::npos) << text;
+}
+
+TEST(TerminalDisplay, SilentTerminalStartsFromAClearScreen) {
+    Terminal t(25, 80);
+    t.feed_emulator("old text\r\n");
+    pty_vterm::Options o;
+    o.env = TRUECOLOUR;
+    o.answer_queries = false;
+    ASSERT_TRUE(t.spawn({GLYPH_DEMO, "--lines"}, o));
+    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
+    EXPECT_EQ(t.row_text(1).substr(0, 10), "first line");
+    EXPECT_FALSE(t.contains("old text"));
+    t.send(" ");
+    ASSERT_TRUE(t.wait_exit(3000));
+    EXPECT_EQ(t.exit_code(), 0);
+}
+
+} // namespace
