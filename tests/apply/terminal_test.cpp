@@ -52,13 +52,31 @@ uint32_t fg(const Terminal &t, int row, int col) {
     return t.cell(row, col).fg.rgb;
 }
 
+long long ms_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 t0)
+        .count();
+}
+
+// The banner, a second later the opening picture, and a key typed at once
+// that opens the menu only after the 1.5 s before the first song.
 void open_the_main_menu(Terminal &t) {
     ASSERT_TRUE(t.wait_for_text("DOS/4GW Protected Mode Run-time  Version 1.97", 5000))
         << t.screen_text();
+    auto banner = std::chrono::steady_clock::now();
     ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 5000)) << t.screen_text();
+    long long to_picture = ms_since(banner);
+    auto picture = std::chrono::steady_clock::now();
     EXPECT_FALSE(t.cursor_visible());
-    key(t, "x");
+    t.send("x");
     ASSERT_TRUE(t.wait_for_text("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX", 5000)) << t.screen_text();
+    long long to_menu = ms_since(picture);
+    EXPECT_GE(to_picture, 900);
+    EXPECT_LE(to_picture, 1600);
+    EXPECT_GE(to_menu, 1400);
+    EXPECT_LE(to_menu, 2500);
+    std::cout << "banner to picture: " << to_picture << " ms, picture to menu: " << to_menu
+              << " ms\n";
     t.wait_quiet(150, 2000);
 }
 
@@ -106,9 +124,7 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
     key(t, "\x1b");
     ASSERT_TRUE(t.wait_for_text("<Qu0RTEX HQ B0ARDS>", 3000)) << t.screen_text();
     ASSERT_TRUE(t.wait_exit(6000));
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - asked)
-                    .count();
+    long long took = ms_since(asked);
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_GE(took, 2400);
     std::cout << "farewell screen to exit: " << took << " ms\n";
