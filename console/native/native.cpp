@@ -10,9 +10,21 @@
 namespace con {
 
 namespace {
+
+// A window library may "open" a window off screen when there is nothing to
+// show it on, so look for a display first.
+bool display_available() {
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char *v = getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
 Backend &choose() {
     if (term::terminal_available()) return term::terminal_backend();
-    if (Backend *w = window_backend_or_null()) return *w;
+    if (display_available())
+        if (Backend *w = window_backend_or_null()) return *w;
     fprintf(stderr, "%s: needs a terminal or a graphical display\n", program_invocation_short_name);
     exit(1);
 }
