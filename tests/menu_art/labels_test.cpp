@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace menu_art {
@@ -34,6 +35,10 @@ const Label LABELS[] = {
     {LABEL(SUB5), SUBMENU, 26, 32, "HEADQUARTER", 3, 4},
     {LABEL(SUB6), SUBMENU, 43, 32, "DiST·SiTE", 2, 4},
 };
+
+void PrintTo(const Label &l, std::ostream *os) {
+    *os << l.name;
+}
 
 class MenuLabel : public testing::TestWithParam<Label> {};
 
