@@ -1,0 +1,110 @@
+// The composers' renderer, run as they run it.
+#include "test_songs.h"
+
+#include "song_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun songwav(const std::string &arguments) {
+    const std::string command = "'" SONGWAV "' " + arguments + " 2>&1";
+    ToolRun r{0, ""};
+    FILE *p = popen(command.c_str(), "r");
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        r.output += buf;
+    r.status = pclose(p);
+    return r;
+}
+
+std::vector<std::int16_t> wav_samples(const fs::path &path, int &rate) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() < 44 || std::string(bytes.data(), 4) != "RIFF") return {};
+    rate = static_cast<std::uint8_t>(bytes[24]) | static_cast<std::uint8_t>(bytes[25]) << 8 |
+           static_cast<std::uint8_t>(bytes[26]) << 16;
+    std::vector<std::int16_t> s((bytes.size() - 44) / 2);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[44 + 2 * i]) |
+                                         static_cast<std::uint8_t>(bytes[45 + 2 * i]) << 8);
+    return s;
+}
+
+double rms(const std::vector<std::int16_t> &s, double from, double to, int rate) {
+    double sum = 0;
+    const auto a = static_cast<std::size_t>(from * rate), b = static_cast<std::size_t>(to * rate);
+    for (std::size_t i = a; i < b; ++i)
+        sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / (b - a));
+}
+
+class Songwav : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("songwav_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        const auto module = test_songs::held_tone();
+        std::ofstream(dir / "tone.hsc", std::ios::binary)
+            .write(reinterpret_cast<const char *>(module.data()),
+                   static_cast<std::streamsize>(module.size()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
+    const fs::path wav = dir / "tone.wav";
+    ToolRun r = songwav("--seconds 6 --fade-at 1 --stop-at 3 '" + (dir / "tone.hsc").string() +
+                        "' '" + wav.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("peak "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("RMS "), std::string::npos) << r.output;
+
+    int rate = 0;
+    auto s = wav_samples(wav, rate);
+    ASSERT_EQ(rate, hsc::program_rate);
+    ASSERT_EQ(s.size(), 6u * rate);
+    const double full = rms(s, 0.5, 1.0, rate);
+    EXPECT_GT(full, 1000);
+    // 1.5 s into the fade: 27 or 28 of the 63 steps taken.
+    EXPECT_NEAR(rms(s, 2.45, 2.55, rate) / full, 35.5 / 63, 0.03);
+    EXPECT_EQ(rms(s, 3.0, 6.0, rate), 0);
+}
+
+TEST_F(Songwav, RefusesWhatItCannotPlay) {
+    const std::string out = "'" + (dir / "out.wav").string() + "'";
+    EXPECT_NE(songwav("").status, 0);
+    EXPECT_NE(songwav("--seconds x '" + (dir / "tone.hsc").string() + "' " + out).status, 0);
+    EXPECT_NE(songwav("--emulator opl9 '" + (dir / "tone.hsc").string() + "' " + out).status, 0);
+
+    // An order list that names a pattern the file does not hold.
+    auto module = test_songs::held_tone();
+    module[1536 + 1] = 3;
+    std::ofstream(dir / "short.hsc", std::ios::binary)
+        .write(reinterpret_cast<const char *>(module.data()),
+               static_cast<std::streamsize>(module.size()));
+    ToolRun r = songwav("'" + (dir / "short.hsc").string() + "' " + out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("shorter than"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "out.wav"));
+}
+
+} // namespace
