@@ -202,6 +202,10 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
             start_sequence(State::Csi, now);
         } else if (b == 'O') {
             start_sequence(State::Ss3, now);
+        } else if (b == ']') {
+            start_sequence(State::Osc, now); // a reply such as a colour report
+        } else if (b == '\\') {
+            // the end of a string sequence whose start was lost
         } else if (b >= 'a' && b <= 'z') {
             extended(out, ALT_LETTER[b - 'a']);
         } else if (b >= 'A' && b <= 'Z') {
@@ -252,6 +256,23 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         }
         state_ = State::Ground;
         ground(b, now, out);
+        return;
+
+    case State::Osc:
+        // Ends with BEL or ESC backslash; a C0 byte other than ESC breaks it off.
+        if (b == 7) {
+            state_ = State::Ground;
+        } else if (b == 27) {
+            state_ = State::OscEsc;
+        } else if (b < 0x20) {
+            state_ = State::Ground;
+            ground(b, now, out);
+        }
+        return;
+
+    case State::OscEsc:
+        state_ = State::Ground;
+        if (b != '\\') byte(27, now, out), byte(b, now, out);
         return;
 
     case State::LinuxFn:

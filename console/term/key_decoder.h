@@ -33,7 +33,7 @@ class KeyDecoder {
     bool take_cursor_report(int &row, int &col);
 
   private:
-    enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Utf8 };
+    enum class State { Ground, Esc, Csi, Ss3, Osc, OscEsc, LinuxFn, Utf8 };
     void byte(unsigned char b, long long now, std::vector<unsigned char> &out);
     void ground(unsigned char b, long long now, std::vector<unsigned char> &out);
     void finish_csi(unsigned char final_byte, std::vector<unsigned char> &out);

@@ -148,6 +148,10 @@ const Case CASES[] = {
      at0("\x1b[I\x1b[O"
          "q"),
      {'q'}},
+    {"colour reports swallowed",
+     at0("\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x1b\\y"),
+     {'x', 'y'}},
+    {"colour report broken by a key sequence", at0("\x1b]11;rgb:00\x1b[A"), UP},
     {"late cursor report swallowed",
      at0("\x1b[12;40R"
          "k"),
