@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 
 // Filler of every empty answer cell (code page 437 small centred dot).
 const unsigned char PLACEHOLDER = 0xFA;
