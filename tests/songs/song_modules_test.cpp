@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -105,35 +106,179 @@ double rms(const std::int16_t *s, std::size_t n) {
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
 }
 
-TEST_P(Song, SoundsAtOnceNeverClipsAndLoopsWithoutAGap) {
+double dbfs(double level) {
+    return 20 * std::log10(level / 32768 + 1e-9);
+}
+
+// The order position the song goes on at after its last one.
+unsigned loop_target(const std::vector<std::uint8_t> &module) {
+    for (std::size_t i = 0; i < hsc::order_length; ++i) {
+        const std::uint8_t e = module[hsc::order_offset + i];
+        if (hsc::is_jump_entry(e)) return e & 0x7F;
+        if (hsc::is_end_entry(e)) return 0;
+    }
+    return 0;
+}
+
+TEST_P(Song, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
     const std::string name = GetParam();
     const std::vector<std::uint8_t> module = read_bytes(dir / (name + ".hsc"));
-    ASSERT_FALSE(module.empty());
+    ASSERT_GT(module.size(), hsc::pattern_offset);
     constexpr int rate = 22050;
+    constexpr std::size_t compared_seconds = 6;
     hsc::SongRenderer player(rate);
     ASSERT_TRUE(player.play(module.data(), false));
 
-    // One whole pass, then two seconds past the loop point.
+    // One whole pass and a few seconds past the loop, noting where the loop
+    // target first began and where the song came back to it.
+    const unsigned target = loop_target(module);
     std::vector<std::int16_t> out;
-    std::vector<std::int16_t> block(rate / 10);
-    std::size_t loop_frame = 0;
+    std::vector<std::int16_t> block(128);
+    std::size_t first_pass = target == 0 ? 0 : SIZE_MAX, second_pass = 0;
     while (out.size() < static_cast<std::size_t>(rate) * 600) {
+        const std::size_t at = out.size();
         player.render(block.data(), block.size());
         out.insert(out.end(), block.begin(), block.end());
-        if (!loop_frame && player.state().ended_at) loop_frame = out.size();
-        if (loop_frame && out.size() >= loop_frame + 2 * rate) break;
+        const hsc::PlayerState state = player.state();
+        if (first_pass == SIZE_MAX && state.order == target) first_pass = at;
+        if (!second_pass && state.ended_at) second_pass = out.size();
+        if (second_pass && out.size() >= second_pass + compared_seconds * rate) break;
     }
-    ASSERT_NE(loop_frame, 0u) << name << " never reaches the end of its order list";
+    ASSERT_NE(second_pass, 0u) << name << " never reaches the end of its order list";
+    ASSERT_NE(first_pass, SIZE_MAX);
 
-    const double first_second = rms(out.data(), rate);
-    EXPECT_GT(20 * std::log10(first_second / 32768), -40) << "silent first second";
-    const double after_loop = rms(out.data() + loop_frame, 2 * rate);
-    EXPECT_GT(20 * std::log10(after_loop / 32768), -40) << "silence after the loop";
-
+    EXPECT_GT(dbfs(rms(out.data(), rate)), -40) << "silent first second";
     int peak = 0;
     for (std::int16_t s : out)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_LT(20 * std::log10(peak / 32768.0), -1.0) << "peak " << peak << " is at full scale";
+    EXPECT_LT(dbfs(peak), -1.0) << "peak " << peak << " is at full scale";
+
+    // Nothing is reset at the loop: a volume or instrument left over from the
+    // end of the song would change the level against the first time through.
+    const double whole = dbfs(rms(out.data() + second_pass, compared_seconds * rate)) -
+                         dbfs(rms(out.data() + first_pass, compared_seconds * rate));
+    EXPECT_LT(std::abs(whole), 0.5) << "the loop sounds " << whole << " dB different";
+    for (std::size_t s = 0; s < compared_seconds; ++s) {
+        const double a = dbfs(rms(out.data() + first_pass + s * rate, rate));
+        const double b = dbfs(rms(out.data() + second_pass + s * rate, rate));
+        EXPECT_LT(std::abs(b - a), 1.5)
+            << "second " << s << " after the loop: " << b << " dBFS, the first time " << a;
+    }
+}
+
+// What a channel keeps from earlier rows: its instrument and the volume and
+// feedback effects that outlast a note.
+struct ChannelState {
+    int instrument = 0;
+    int carrier_level = -1, modulator_level = -1, feedback = -1; // -1: the instrument's own
+    bool operator==(const ChannelState &) const = default;
+};
+
+struct SongState {
+    std::array<ChannelState, hsc::channels> channels;
+    int speed = -1; // -1: the player's start speed
+};
+
+// Applies one row's effects and instrument changes; marks the channels that
+// start a note on it.
+void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
+              SongState &state, std::array<bool, hsc::channels> *notes = nullptr) {
+    for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
+        const std::uint8_t *cell =
+            &m[hsc::pattern_offset + pattern * hsc::pattern_bytes + (row * hsc::channels + ch) * 2];
+        ChannelState &c = state.channels[ch];
+        if (cell[0] & 0x80) {
+            c = ChannelState{cell[1] & 0x7F};
+            continue;
+        }
+        const int x = cell[1] & 0x0F;
+        const bool additive = m[static_cast<std::size_t>(c.instrument) * 12 + 8] & 1;
+        switch (cell[1] >> 4) {
+        case 0x6:
+            c.feedback = x;
+            break;
+        case 0xA:
+            c.carrier_level = 4 * x;
+            break;
+        case 0xB:
+            c.modulator_level = 4 * x;
+            break;
+        case 0xC:
+            c.carrier_level = 4 * x;
+            if (additive) c.modulator_level = 4 * x;
+            break;
+        case 0xF:
+            state.speed = x;
+            break;
+        default:
+            break;
+        }
+        if (notes && cell[0] >= 1 && cell[0] <= 96) (*notes)[ch] = true;
+    }
+}
+
+// The state each channel is in when it first plays a note in `pattern`,
+// entered with `state`; channels without a note report their state at the end.
+SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, SongState state) {
+    SongState heard = state;
+    std::array<bool, hsc::channels> done{};
+    for (std::size_t row = 0; row < hsc::rows_per_pattern; ++row) {
+        std::array<bool, hsc::channels> notes{};
+        play_row(m, pattern, row, state, &notes);
+        if (row == 0) heard.speed = state.speed;
+        for (std::size_t ch = 0; ch < hsc::channels; ++ch)
+            if (!done[ch] && (notes[ch] || row + 1 == hsc::rows_per_pattern)) {
+                heard.channels[ch] = state.channels[ch];
+                done[ch] = notes[ch];
+            }
+    }
+    return heard;
+}
+
+TEST_P(Song, LoopTargetSoundsAsItDidTheFirstTime) {
+    const std::string name = GetParam();
+    const std::vector<std::uint8_t> m = read_bytes(dir / (name + ".hsc"));
+    ASSERT_GT(m.size(), hsc::pattern_offset);
+    SongState state;
+    for (std::size_t ch = 0; ch < hsc::channels; ++ch)
+        state.channels[ch].instrument = static_cast<int>(ch);
+    const unsigned target = loop_target(m);
+    SongState first_arrival = state;
+    for (std::size_t pos = 0; pos < hsc::played_positions; ++pos) {
+        const std::uint8_t e = m[hsc::order_offset + pos];
+        if (!hsc::is_pattern_entry(e)) break;
+        if (pos == target) first_arrival = state;
+        for (std::size_t row = 0; row < hsc::rows_per_pattern; ++row) {
+            play_row(m, e, row, state);
+            bool leaves = false;
+            for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
+                const std::uint8_t fx = m[hsc::pattern_offset + e * hsc::pattern_bytes +
+                                          (row * hsc::channels + ch) * 2 + 1];
+                leaves = leaves || fx == 0x01 || (fx >> 4) == 0xD;
+            }
+            ASSERT_FALSE(leaves) << "position jumps inside patterns are not followed here";
+        }
+    }
+    const std::size_t pattern = m[hsc::order_offset + target];
+    const SongState first = heard_state(m, pattern, first_arrival);
+    const SongState again = heard_state(m, pattern, state);
+    EXPECT_EQ(again.speed, first.speed) << "the loop target does not set the speed";
+    // An effect that restores the instrument's own value changes nothing.
+    const auto resolved = [&](ChannelState c) {
+        const std::uint8_t *ins = &m[static_cast<std::size_t>(c.instrument) * 12];
+        if (c.carrier_level < 0) c.carrier_level = ins[2] & 0x3F;
+        if (c.modulator_level < 0) c.modulator_level = ins[3] & 0x3F;
+        if (c.feedback < 0) c.feedback = (ins[8] >> 1) & 7;
+        return c;
+    };
+    for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
+        const ChannelState a = resolved(first.channels[ch]), b = resolved(again.channels[ch]);
+        EXPECT_TRUE(a == b) << "channel " << ch << " after the loop: instrument " << b.instrument
+                            << ", levels " << b.carrier_level << "/" << b.modulator_level
+                            << ", feedback " << b.feedback << "; the first time: instrument "
+                            << a.instrument << ", levels " << a.carrier_level << "/"
+                            << a.modulator_level << ", feedback " << a.feedback;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Committed, Song, ::testing::ValuesIn(scores()),
