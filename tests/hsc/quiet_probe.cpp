@@ -7,7 +7,12 @@
 #include "hsc.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -26,6 +31,31 @@ template <class F> double millis(F &&call) {
     const auto start = Clock::now();
     call();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// With SDL's disk driver, the frames written to its file so far.
+std::size_t disk_frames() {
+    const char *disk = std::getenv("SDL_DISKAUDIOFILE");
+    std::error_code error;
+    return disk ? std::filesystem::file_size(disk, error) / 2 : 0;
+}
+
+// The disk file must be silent from one buffer after the stop (the one the
+// callback may be filling) up to the next start.
+void expect_silence_in_disk_file(std::size_t from, std::size_t to) {
+    const char *disk = std::getenv("SDL_DISKAUDIOFILE");
+    if (!disk) return;
+    std::ifstream in(disk, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    bool sound_before = false;
+    for (std::size_t i = 0; i < from && 2 * i + 1 < bytes.size(); ++i)
+        sound_before = sound_before || bytes[2 * i] != 0 || bytes[2 * i + 1] != 0;
+    expect(sound_before, "nothing reached the disk device before the stop");
+    for (std::size_t i = from + 2 * hsc::device_buffer_frames; i < to; ++i)
+        if (2 * i + 1 < bytes.size() && (bytes[2 * i] != 0 || bytes[2 * i + 1] != 0)) {
+            expect(false, "sound " + std::to_string(i - from) + " frames after the stop");
+            return;
+        }
 }
 
 hsc::DeviceState settled_device() {
@@ -60,9 +90,12 @@ void drive(const std::string &expectation) {
     expect(millis([] { FadeFMM(); }) < 10, "FadeFMM blocked");
     std::this_thread::sleep_for(200ms);
     expect(!open || player.state().fade_step > 0, "the fade does not run");
+    const std::size_t stopped_at = disk_frames();
     expect(millis([] { StopFMM(); }) < 10, "StopFMM blocked");
     expect(!player.state().playing, "StopFMM left the song playing");
+    std::this_thread::sleep_for(200ms);
 
+    const std::size_t restarted_at = disk_frames();
     PlayMode(1, 1, song.data());
     std::this_thread::sleep_for(300ms);
     const hsc::PlayerState polled = player.state();
@@ -72,6 +105,7 @@ void drive(const std::string &expectation) {
     expect(player.state().worked == (open ? 1u : 0u), "PollFMM did not work off one tick");
     StopFMM();
     StopFMM();
+    expect_silence_in_disk_file(stopped_at, restarted_at);
 }
 
 } // namespace
