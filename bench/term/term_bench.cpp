@@ -62,9 +62,7 @@ Result ours(const Scenario &sc, term::ColourDepth depth) {
     r.bytes = w.frame(b).size();
     double t0 = cpu_ms();
     for (int i = 1; i <= REPEATS; ++i) {
-        Screen from = b;
         sc.after(b, i);
-        if (i % 2 == 0 && from.wipes == b.wipes) sc.before(b), sc.after(b, i);
         w.frame(b);
     }
     r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
@@ -145,9 +143,7 @@ Result theirs(const Scenario &sc, term::ColourDepth depth) {
     r.bytes = c.written() - start;
     double t0 = cpu_ms();
     for (int i = 1; i <= REPEATS; ++i) {
-        Screen from = b;
         sc.after(b, i);
-        if (i % 2 == 0 && from.wipes == b.wipes) sc.before(b), sc.after(b, i);
         c.draw(b);
     }
     r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
