@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -176,6 +178,27 @@ TEST(ScoreFormat, CommentsContinuationsAndBarLines) {
     EXPECT_EQ(cell(song, 0, 0, 2).note, 49);
     EXPECT_EQ(cell(song, 0, 16, 2).note, 51);
     EXPECT_EQ(cell(song, 0, 32, 2).note, 49);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScoreFormat, TheGuidesExampleCompiles) {
+    std::ifstream in(SONGS_GUIDE);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string guide = text.str();
+    const auto section = guide.find("## A small score");
+    ASSERT_NE(section, std::string::npos);
+    const auto start = guide.find("```\n", section);
+    const auto end = guide.find("```\n", start + 4);
+    ASSERT_NE(end, std::string::npos);
+    songc::CompiledSong song = songc::compile_score(guide.substr(start + 4, end - start - 4));
+    for (const auto &e : song.errors)
+        ADD_FAILURE() << e.line << ":" << e.column << ": " << e.message;
+    EXPECT_EQ(song.name, "demo");
+    EXPECT_EQ(song.image.size(), 2740u);
 }
 
 } // namespace
