@@ -1,6 +1,7 @@
 // The programs in a real window on an X display (Xvfb): the window's pixels
 // must be the VGA picture of the screen the headless display shows for the
 // same keys.
+#include "backend.h"
 #include "headless.h"
 #include "pc_raster.h"
 
@@ -80,20 +81,28 @@ bool screenshot(const std::string &display, Shot &out) {
     if (data.size() < 100) return false;
     auto u = reinterpret_cast<const unsigned char *>(data.data());
     uint32_t header = be32(u), width = be32(u + 16), height = be32(u + 20);
-    uint32_t byte_order = be32(u + 28), bpp = be32(u + 44), stride = be32(u + 48);
+    uint32_t byte_order = be32(u + 28), bits = be32(u + 44), stride = be32(u + 48);
+    uint32_t masks[3] = {be32(u + 56), be32(u + 60), be32(u + 64)};
     uint32_t ncolours = be32(u + 76);
     size_t start = header + ncolours * 12;
-    if (bpp != 32 || data.size() < start + static_cast<size_t>(stride) * height) return false;
+    if (width == 0 || data.size() < start + static_cast<size_t>(stride) * height) return false;
+    uint32_t bytes = bits / 8;
+    if ((bytes != 3 && bytes != 4) || stride < width * bytes) return false;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.rgb.resize(static_cast<size_t>(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const unsigned char *q = u + start + static_cast<size_t>(y) * stride + x * 4;
-            uint32_t v = byte_order
-                             ? be32(q)
-                             : static_cast<uint32_t>(q[3]) << 24 | q[2] << 16 | q[1] << 8 | q[0];
-            out.rgb[static_cast<size_t>(y) * width + x] = v & 0xFFFFFF;
+            const unsigned char *q = u + start + static_cast<size_t>(y) * stride + x * bytes;
+            uint32_t v = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                v |= static_cast<uint32_t>(q[i]) << (byte_order ? 8 * (bytes - 1 - i) : 8 * i);
+            uint32_t rgb = 0;
+            for (uint32_t m : masks) {
+                uint32_t c = m ? (v & m) >> __builtin_ctz(m) : 0;
+                rgb = rgb << 8 | (c & 0xFF);
+            }
+            out.rgb[static_cast<size_t>(y) * width + x] = rgb;
         }
     return true;
 }
@@ -146,18 +155,49 @@ struct Program {
     }
 };
 
+void write_ppm(const std::string &path, int w, int h, uint32_t (*at)(const void *, int, int),
+               const void *img) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = at(img, x, y);
+            unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16),
+                                    static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v)};
+            fwrite(rgb, 1, 3, f);
+        }
+    fclose(f);
+}
+
 // Waits until the window shows `want` exactly; the smallest difference seen
-// otherwise.
-long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms) {
+// otherwise, with the screenshot and the picture left as `name`-*.ppm.
+long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms,
+                      const std::string &name) {
     long best = -1;
-    for (int t = 0; t < timeout_ms; t += 100) {
+    Shot last;
+    for (int t = 0; t < timeout_ms; t += 200) {
         Shot shot;
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
             long bad = mismatches(shot, want);
             if (best < 0 || bad < best) best = bad;
             if (bad == 0) return 0;
+            last = shot;
         }
         usleep(100000);
+    }
+    if (last.width) {
+        write_ppm(
+            name + "-window.ppm", last.width, last.height,
+            [](const void *i, int x, int y) { return static_cast<const Shot *>(i)->at(x, y); },
+            &last);
+        write_ppm(
+            name + "-expected.ppm", want.width, want.height,
+            [](const void *i, int x, int y) {
+                return static_cast<const RgbImage *>(i)->pixel(x, y);
+            },
+            &want);
     }
     return best;
 }
@@ -174,6 +214,7 @@ RgbImage expected_relinfo(const std::vector<unsigned char> &keys) {
     headless::keys_at(0, keys);
     headless::run(relinfo_main);
     con::Screen s = headless::screen();
+    con::reset_core(); // gives standard output back to the test
     return con::vga_picture(s, {true, false});
 }
 
@@ -182,9 +223,12 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     Program p;
     ASSERT_TRUE(p.start(RELINFO_BINARY, x.name()));
-    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000), 0) << "first screen";
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-first"), 0)
+        << "first screen";
     type_keys(x.name(), "Down Down Next");
-    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({0, 0x50, 0, 0x50, 0, 0x51}), 4000), 0)
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({0, 0x50, 0, 0x50, 0, 0x51}), 4000,
+                               "relinfo-keys"),
+              0)
         << "after Down, Down, Page Down";
     type_keys(x.name(), "Escape");
     ASSERT_TRUE(p.wait_exit(4000));
