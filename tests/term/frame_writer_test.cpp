@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <random>
-#include <regex>
 #include <string>
 
 namespace {
@@ -47,6 +46,17 @@ std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
         return "cursor at " + std::to_string(t.cursor_col()) + "," + std::to_string(t.cursor_row());
     if (t.cursor_visible() != (s.cursor_type != 0)) return "cursor visibility";
     return "";
+}
+
+// True when the bytes hold "CSI top ; bottom r".
+bool sets_scroll_region(const std::string &b) {
+    for (size_t at = b.find("\x1b["); at != std::string::npos; at = b.find("\x1b[", at + 1)) {
+        size_t i = at + 2, digits = 0, semicolons = 0;
+        for (; i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';'); ++i)
+            b[i] == ';' ? ++semicolons : ++digits;
+        if (i < b.size() && b[i] == 'r' && semicolons == 1 && digits >= 2) return true;
+    }
+    return false;
 }
 
 void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
@@ -142,7 +152,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                 break;
             }
             std::string bytes = w.frame(s);
-            scrolls += std::regex_search(bytes, std::regex("\x1b\\[[0-9]+;[0-9]+r"));
+            scrolls += sets_scroll_region(bytes);
             t.feed_emulator(bytes);
             std::string d = difference(t, s, depth);
             ASSERT_EQ(d, "") << "rows " << rows << " step " << step;
