@@ -75,6 +75,8 @@ const BadScore bad_scores[] = {
      "bar line after 4 rows"},
     {"undefined grid letter", score("phrase g x=A-4 \"x..y\"\n" + one_pattern), 9, 20,
      "grid letter 'y'"},
+    {"runaway repeats", score("phrase big [[[A-4 .]*64]*64]*64\n" + one_pattern), 9, 24,
+     "more than 4096 rows"},
     {"unclosed group", score("pattern p\n  ch0 [ bar*4\norder p\n"), 10, 7, "never closed"},
     {"chord wider than the range", score("pattern p\n  ch0-1 A-4,C-5,E-5 .*63\norder p\n"), 10, 9,
      "3 voices for 2 channels"},

@@ -10,6 +10,9 @@ namespace {
 constexpr std::size_t rows_per_bar = 16;
 constexpr int max_repeat = 64;
 constexpr int max_depth = 32;
+// Far more than any phrase needs, and small enough that nested repeats
+// cannot exhaust memory.
+constexpr std::size_t max_rows = 64 * 64;
 constexpr std::uint8_t highest_note = 96;
 
 bool all_digits(std::string_view s) {
@@ -96,6 +99,13 @@ std::vector<Step> Expander::expand(const std::vector<Token> &tokens) {
     return out;
 }
 
+bool Expander::room(const Token &tok, Context &c, std::size_t more) {
+    if (c.out.size() + more <= max_rows) return true;
+    if (!overflowed_) error(tok, "this expands to more than " + std::to_string(max_rows) + " rows");
+    overflowed_ = true;
+    return false;
+}
+
 void Expander::bar_check(const Token &tok, std::size_t rows) {
     if (rows % rows_per_bar != 0)
         error(tok, "bar line after " + std::to_string(rows) + " rows; a bar has " +
@@ -129,7 +139,7 @@ void Expander::sequence(const std::vector<Token> &t, std::size_t begin, std::siz
             }
             Step step{{}, tok};
             if (!cells(tok, cell_text, 0, c.transpose, step.parts)) continue;
-            for (int r = 0; r < repeat; ++r)
+            for (int r = 0; r < repeat && room(tok, c, 1); ++r)
                 c.out.push_back(step);
         }
     }
@@ -161,7 +171,7 @@ std::size_t Expander::group(const std::vector<Token> &t, std::size_t open, std::
     sequence(t, open + 1, close, inner);
     const std::size_t length = c.out.size() - first;
     for (int r = 1; r < repeat; ++r)
-        for (std::size_t k = 0; k < length; ++k)
+        for (std::size_t k = 0; k < length && room(t[close], c, 1); ++k)
             c.out.push_back(c.out[first + k]);
     return close;
 }
@@ -194,7 +204,7 @@ void Expander::phrase_reference(const Token &tok, Context &c) {
     sequence(found->second.tokens, 0, found->second.tokens.size(), inner);
     active_.pop_back();
     for (int r = 0; r < repeat; ++r)
-        c.out.insert(c.out.end(), body.begin(), body.end());
+        if (room(tok, c, body.size())) c.out.insert(c.out.end(), body.begin(), body.end());
 }
 
 void Expander::grid(const Token &tok, Context &c) {
@@ -240,7 +250,7 @@ void Expander::grid(const Token &tok, Context &c) {
         }
     }
     for (int r = 0; r < repeat; ++r)
-        c.out.insert(c.out.end(), rows.begin(), rows.end());
+        if (room(tok, c, rows.size())) c.out.insert(c.out.end(), rows.begin(), rows.end());
 }
 
 bool Expander::letter_definition(const Token &tok, Context &c) {

@@ -59,6 +59,7 @@ class Expander {
     void phrase_reference(const Token &tok, Context &c);
     void grid(const Token &tok, Context &c);
     void bar_check(const Token &tok, std::size_t rows);
+    bool room(const Token &tok, Context &c, std::size_t more);
     bool letter_definition(const Token &tok, Context &c);
     bool cells(const Token &tok, const std::string &text, int offset, int transpose,
                std::vector<Cell> &out);
@@ -69,6 +70,7 @@ class Expander {
     const std::map<std::string, std::uint8_t> &instruments_;
     std::vector<Diagnostic> &errors_;
     std::vector<std::string> active_; // phrases being expanded, to refuse recursion
+    bool overflowed_ = false;
 };
 
 // Parses "+N", "-N", "*N" suffixes: the text before them, the transposition

@@ -8,20 +8,24 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// "[[C-4" -> "[", "[", "C-4";  "E-4]*2" -> "E-4", "]*2".
+// "[[C-4" -> "[", "[", "C-4";  "E-4]*2]" -> "E-4", "]*2", "]".
 void push_token(std::vector<Token> &out, std::string text, int line, int column) {
     while (text.size() > 1 && text[0] == '[') {
         out.push_back({"[", line, column});
         text.erase(0, 1);
         ++column;
     }
-    const auto close = text.find(']');
-    if (close != std::string::npos && close > 0 && text[0] != '"') {
-        out.push_back({text.substr(0, close), line, column});
-        out.push_back({text.substr(close), line, column + static_cast<int>(close)});
+    if (text[0] == '"') {
+        out.push_back({std::move(text), line, column});
         return;
     }
-    out.push_back({std::move(text), line, column});
+    while (!text.empty()) {
+        const auto close = text.find(']', 1);
+        const std::size_t length = close == std::string::npos ? text.size() : close;
+        out.push_back({text.substr(0, length), line, column});
+        text.erase(0, length);
+        column += static_cast<int>(length);
+    }
 }
 
 } // namespace
