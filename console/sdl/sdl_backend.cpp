@@ -193,9 +193,8 @@ class WindowBackend : public Backend {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                draw();
+            else
+                draw(); // shown, exposed, resized: whatever it was, draw again
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym &k = e.key.keysym;
