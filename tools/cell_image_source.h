@@ -20,6 +20,3 @@ struct SourceError : std::runtime_error {
 
 std::vector<CellImage> parse_cell_images(const std::string &text, const std::string &file_name);
 std::vector<CellImage> read_cell_image_file(const std::string &path);
-
-// The source form of an image, with a legend made from the attributes it uses.
-std::string write_cell_image_source(const CellImage &img);
