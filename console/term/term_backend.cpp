@@ -102,6 +102,7 @@ class TerminalBackend final : public con::Backend {
     bool notice_shown_ = false;
     bool gone_ = false;
     bool started_ = false;
+    int late_reports_ = 0; // cursor queries that timed out unanswered
 };
 
 void TerminalBackend::enter_raw() {
@@ -191,7 +192,9 @@ bool TerminalBackend::query_cursor(int &row, int &col) {
             lost_terminal();
         }
     }
-    decoder_.expect_cursor_report(false);
+    // An answer still on its way must not read as a key later.
+    if (!got) late_reports_++;
+    decoder_.expect_cursor_report(late_reports_ > 0);
     return got;
 }
 
@@ -321,6 +324,9 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         if (p[1].revents & POLLIN) handle_resize();
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!read_tty(monotonic_ms(), keys)) lost_terminal();
+            int row, col;
+            while (late_reports_ > 0 && decoder_.take_cursor_report(row, col))
+                decoder_.expect_cursor_report(--late_reports_ > 0);
         }
     }
     for (unsigned char k : keys)
