@@ -506,6 +506,7 @@ std::string FrameWriter::emergency_restore() const {
             if (c.state == KNOWN && (!blank(c.ch) || bg_of(c.attr) != 0)) last = y;
         }
     std::string s = restore_prefix(shape_changed_);
+    if (caps_.synchronized_output) s += SYNC_END; // a frame may have been cut short
     int target = last + 1;
     if (pc_cursor_row_ > target) target = pc_cursor_row_;
     if (target <= term_rows_) {
