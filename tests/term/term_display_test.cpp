@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,16 @@ bool same_modes(const termios &a, const termios &b) {
            a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN];
 }
 
+// Pumps the program's output until `done` holds; false after `ms`.
+template <typename Pred> bool wait_until(Terminal &t, Pred done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        t.pump(20);
+    }
+    return true;
+}
+
 const std::vector<std::string> TRUECOLOUR = {"TERM=xterm-256color", "COLORTERM=truecolor"};
 
 class GlyphsInColour : public ::testing::TestWithParam<ColourSetup> {};
@@ -118,11 +129,11 @@ TEST(TerminalDisplay, CursorHiddenShownAndUnderline) {
     EXPECT_EQ(t.cursor_row(), 20);
     EXPECT_EQ(t.cursor_col(), 6);
     t.send("\x14");
-    t.wait_quiet(60, 2000);
-    EXPECT_FALSE(t.cursor_visible());
+    EXPECT_TRUE(wait_until(
+        t, [&] { return !t.cursor_visible(); }, 3000));
     t.send("\x14");
-    t.wait_quiet(60, 2000);
-    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_TRUE(wait_until(
+        t, [&] { return t.cursor_visible(); }, 3000));
 }
 
 TEST(TerminalDisplay, KeyBytesRoundTrip) {
@@ -155,7 +166,11 @@ TEST(TerminalDisplay, KeyBytesRoundTrip) {
     ASSERT_TRUE(t.wait_for_text("keys:", 3000));
     std::string before_clear;
     for (const Sent &k : keys) {
-        if (k.bytes == "\x12") before_clear = t.row_text(20);
+        if (k.bytes == "\x12") {
+            wait_until(
+                t, [&] { return t.row_text(20).find(" 1B ") != std::string::npos; }, 3000);
+            before_clear = t.row_text(20);
+        }
         t.send(k.bytes);
         t.wait_quiet(k.pause_ms + 20, 2000);
     }
@@ -215,8 +230,8 @@ TEST(TerminalDisplay, SignalsRestoreTheTerminal) {
         start_demo(t, TRUECOLOUR);
         ASSERT_TRUE(t.wait_for_text("keys:", 3000));
         t.send("\x14");
-        t.wait_quiet(50, 2000);
-        ASSERT_FALSE(t.cursor_visible());
+        ASSERT_TRUE(wait_until(
+            t, [&] { return !t.cursor_visible(); }, 3000));
         t.kill(sig);
         ASSERT_TRUE(t.wait_exit(3000));
         EXPECT_EQ(t.term_signal(), sig);
