@@ -4,208 +4,20 @@
 #include "backend.h"
 #include "headless.h"
 #include "pc_raster.h"
+#include "x_session.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 int relinfo_main();
 
 namespace {
 
-// A virtual X display for the length of one test.
-class XDisplay {
-  public:
-    XDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) name_ = ":" + std::string(buf, strcspn(buf, "\n"));
-    }
-    ~XDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ok() const { return !name_.empty(); }
-    const std::string &name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-uint32_t be32(const unsigned char *p) {
-    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-
-// The root window through xwd, in its 32-bit TrueColor form.
-bool screenshot(const std::string &display, Shot &out) {
-    std::string cmd = "xwd -root -silent -display " + display;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return false;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        data.append(buf, n);
-    pclose(p);
-    if (data.size() < 100) return false;
-    auto u = reinterpret_cast<const unsigned char *>(data.data());
-    uint32_t header = be32(u), width = be32(u + 16), height = be32(u + 20);
-    uint32_t byte_order = be32(u + 28), bits = be32(u + 44), stride = be32(u + 48);
-    uint32_t masks[3] = {be32(u + 56), be32(u + 60), be32(u + 64)};
-    uint32_t ncolours = be32(u + 76);
-    size_t start = header + ncolours * 12;
-    if (width == 0 || data.size() < start + static_cast<size_t>(stride) * height) return false;
-    uint32_t bytes = bits / 8;
-    if ((bytes != 3 && bytes != 4) || stride < width * bytes) return false;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.rgb.resize(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const unsigned char *q = u + start + static_cast<size_t>(y) * stride + x * bytes;
-            uint32_t v = 0;
-            for (uint32_t i = 0; i < bytes; ++i)
-                v |= static_cast<uint32_t>(q[i]) << (byte_order ? 8 * (bytes - 1 - i) : 8 * i);
-            uint32_t rgb = 0;
-            for (uint32_t m : masks) {
-                uint32_t c = m ? (v & m) >> __builtin_ctz(m) : 0;
-                rgb = rgb << 8 | (c & 0xFF);
-            }
-            out.rgb[static_cast<size_t>(y) * width + x] = rgb;
-        }
-    return true;
-}
-
-// Pixels that differ between the window and the picture, the picture's 400
-// lines stretched to 540 on an 800 x 600 display (the window is 720 x 540 and
-// centred). Each picture line is compared where it lands for certain.
-long mismatches(const Shot &shot, const RgbImage &want) {
-    const int left = (shot.width - con::VGA_WIDTH) / 2, top = (shot.height - 540) / 2;
-    long bad = 0;
-    for (int r = 0; r < con::VGA_HEIGHT; ++r) {
-        int y = top + (2 * r + 1) * 540 / (2 * con::VGA_HEIGHT);
-        for (int x = 0; x < con::VGA_WIDTH; ++x)
-            if (shot.at(left + x, y) != want.pixel(x, r)) ++bad;
-    }
-    return bad;
-}
-
-struct Program {
-    pid_t pid = -1;
-    int status = 0;
-    bool start(const std::string &path, const std::string &display) {
-        pid = fork();
-        if (pid == 0) {
-            // No terminal: standard input from /dev/null, as from a desktop.
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        return pid > 0;
-    }
-    bool wait_exit(int timeout_ms) {
-        for (int t = 0; t < timeout_ms; t += 20) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return true;
-            }
-            usleep(20000);
-        }
-        return false;
-    }
-    ~Program() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-void write_ppm(const std::string &path, int w, int h, uint32_t (*at)(const void *, int, int),
-               const void *img) {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = at(img, x, y);
-            unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16),
-                                    static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v)};
-            fwrite(rgb, 1, 3, f);
-        }
-    fclose(f);
-}
-
-// Waits until the window shows `want` exactly; the smallest difference seen
-// otherwise, with the screenshot and the picture left as `name`-*.ppm.
-long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms,
-                      const std::string &name) {
-    long best = -1;
-    Shot last;
-    for (int t = 0; t < timeout_ms; t += 200) {
-        Shot shot;
-        if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
-            long bad = mismatches(shot, want);
-            if (best < 0 || bad < best) best = bad;
-            if (bad == 0) return 0;
-            last = shot;
-        }
-        usleep(100000);
-    }
-    if (last.width) {
-        write_ppm(
-            name + "-window.ppm", last.width, last.height,
-            [](const void *i, int x, int y) { return static_cast<const Shot *>(i)->at(x, y); },
-            &last);
-        write_ppm(
-            name + "-expected.ppm", want.width, want.height,
-            [](const void *i, int x, int y) {
-                return static_cast<const RgbImage *>(i)->pixel(x, y);
-            },
-            &want);
-    }
-    return best;
-}
-
-void type_keys(const std::string &display, const std::string &keys) {
-    std::string cmd = "DISPLAY=" + display + " xdotool key --delay 60 " + keys;
-    ASSERT_EQ(system(cmd.c_str()), 0);
-}
+using namespace xsession;
 
 // The screen the headless display shows after `keys`, as the window would
 // draw it (the cursor hidden, blinking text in its visible phase).
@@ -222,15 +34,15 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     XDisplay x;
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     Program p;
-    ASSERT_TRUE(p.start(RELINFO_BINARY, x.name()));
+    ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
     EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-first"), 0)
         << "first screen";
-    type_keys(x.name(), "Down Down Next");
+    ASSERT_TRUE(type_keys(x.name(), "Down Down Next"));
     EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({0, 0x50, 0, 0x50, 0, 0x51}), 4000,
                                "relinfo-keys"),
               0)
         << "after Down, Down, Page Down";
-    type_keys(x.name(), "Escape");
+    ASSERT_TRUE(type_keys(x.name(), "Escape"));
     ASSERT_TRUE(p.wait_exit(4000));
     EXPECT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0);

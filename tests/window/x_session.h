@@ -1,0 +1,57 @@
+// A virtual X display for tests of the window display: start one, run a
+// program on it, type keys, and compare its screen with a picture.
+#pragma once
+#include "cell_render.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace xsession {
+
+// An Xvfb of 800 x 600 for the length of one test.
+class XDisplay {
+  public:
+    XDisplay();
+    ~XDisplay();
+    bool ok() const { return !name_.empty(); }
+    const std::string &name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+// The root window's pixels as 0xRRGGBB.
+bool screenshot(const std::string &display, Shot &out);
+
+// Waits until the window shows `want` (720 x 400, stretched to the 720 x 540
+// frame centred on the display) exactly; otherwise returns the smallest
+// number of differing pixels seen, and leaves the last screenshot and the
+// picture as `name`-window.ppm and `name`-expected.ppm.
+long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms,
+                      const std::string &name);
+// The same for a picture that changes with time (blinking): true once every
+// one of `phases` was seen.
+bool wait_for_each(const std::string &display, const std::vector<RgbImage> &phases, int timeout_ms);
+
+// Keys as xdotool names them ("Down Next Escape", "a eacute F1").
+bool type_keys(const std::string &display, const std::string &keys);
+
+// A program started without a terminal: standard input and output /dev/null.
+struct Program {
+    pid_t pid = -1;
+    int status = 0;
+    bool start(const std::vector<std::string> &argv, const std::string &display);
+    bool wait_exit(int timeout_ms);
+    ~Program();
+};
+
+} // namespace xsession
