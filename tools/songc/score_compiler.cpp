@@ -444,6 +444,8 @@ class Compiler {
         if (patterns_.empty()) error(Token{"", 1, 1}, "the score has no pattern");
         const std::size_t count = patterns_.size();
         song_.patterns = count;
+        for (const Pattern &p : patterns_)
+            song_.pattern_names.push_back(p.name);
         if (count > max_patterns)
             error(patterns_[max_patterns].where, "a module holds at most 50 patterns");
 

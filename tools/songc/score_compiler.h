@@ -16,10 +16,11 @@ struct Diagnostic {
 };
 
 struct CompiledSong {
-    std::string name;                // from the `song` line
-    std::size_t patterns = 0;        // patterns in the module
-    std::vector<std::uint8_t> image; // the whole module, trailing bytes included
-    std::vector<Diagnostic> errors;  // empty when `image` is valid
+    std::string name;                       // from the `song` line
+    std::size_t patterns = 0;               // patterns in the module
+    std::vector<std::string> pattern_names; // by pattern number
+    std::vector<std::uint8_t> image;        // the whole module, trailing bytes included
+    std::vector<Diagnostic> errors;         // empty when `image` is valid
     bool ok() const { return errors.empty(); }
 };
 

@@ -1,6 +1,7 @@
 // The song compiler: score -> HSC-Tracker module, and modules -> one C++
 // source of constant arrays for the program.
 #include "module_embed.h"
+#include "module_listing.h"
 #include "score_compiler.h"
 
 #include <filesystem>
@@ -14,11 +15,12 @@ namespace {
 
 int usage() {
     std::cerr << "usage: songc SCORE -o OUT.hsc\n"
+                 "       songc --show SCORE         (print the compiled patterns)\n"
                  "       songc --header OUT.h --source OUT.cpp MODULE.hsc...\n";
     return 2;
 }
 
-int compile(const std::string &score, const std::string &output) {
+int compile(const std::string &score, const std::string &output, bool show) {
     std::ifstream in(score, std::ios::binary);
     if (!in) {
         std::cerr << score << ": cannot read the score\n";
@@ -30,6 +32,10 @@ int compile(const std::string &score, const std::string &output) {
     for (const songc::Diagnostic &d : song.errors)
         std::cerr << songc::format_diagnostic(score, d) << "\n";
     if (!song.ok()) return 1;
+    if (show) {
+        std::cout << songc::module_listing(song.image, song.pattern_names);
+        return 0;
+    }
     // The program knows each song by its array, which is named after the file.
     const std::string stem = std::filesystem::path(output).stem().string();
     if (stem != song.name) {
@@ -51,11 +57,14 @@ int compile(const std::string &score, const std::string &output) {
 
 int main(int argc, char **argv) {
     std::string output, header, source;
+    bool show = false;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-o" && i + 1 < argc)
             output = argv[++i];
+        else if (a == "--show")
+            show = true;
         else if (a == "--header" && i + 1 < argc)
             header = argv[++i];
         else if (a == "--source" && i + 1 < argc)
@@ -65,8 +74,10 @@ int main(int argc, char **argv) {
         else
             inputs.push_back(a);
     }
-    if (!output.empty() && header.empty() && source.empty() && inputs.size() == 1)
-        return compile(inputs[0], output);
+    if (show && output.empty() && header.empty() && inputs.size() == 1)
+        return compile(inputs[0], output, true);
+    if (!show && !output.empty() && header.empty() && source.empty() && inputs.size() == 1)
+        return compile(inputs[0], output, false);
     if (output.empty() && !header.empty() && !source.empty() && !inputs.empty()) {
         std::string problem;
         if (!songc::write_embedding(inputs, header, source, problem)) {
