@@ -351,3 +351,20 @@ TEST(TerminalDisplay, SilentTerminalStartsFromAClearScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NativeDisplay, WithoutTerminalOrDisplayItSaysSo) {
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                      GLYPH_DEMO + " </dev/null 2>&1; echo rc=$?";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    EXPECT_EQ(out, "glyph_demo: needs a terminal or a graphical display\nrc=1\n");
+}
+
+} // namespace
