@@ -167,6 +167,9 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         dup2(null, 0);
         dup2(null, 1);
         setenv("DISPLAY", display.c_str(), 1);
+        // The X and GL client libraries keep allocations past exit; their
+        // leaks are not ours to report (the display-free runs check ours).
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
