@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cp437 {
 
@@ -16,5 +17,9 @@ void append_code_point(std::string &out, char32_t c);
 // Decodes one UTF-8 character at `pos` and advances past it; false (pos kept)
 // on a malformed or truncated sequence.
 bool decode_utf8(const std::string &s, size_t &pos, char32_t &out);
+
+// The code page bytes of a text written in its glyphs; throws
+// std::invalid_argument on broken UTF-8 or a glyph the code page lacks.
+std::vector<unsigned char> bytes_of(const std::string &utf8);
 
 } // namespace cp437

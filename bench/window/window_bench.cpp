@@ -1,6 +1,7 @@
 // The window display's cost: a full redraw, and the CPU a program uses while
 // it sits in a window with nothing changing and nothing blinking.
 #include "pc_raster.h"
+#include "x_session.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,29 +31,6 @@ double cpu_seconds_of(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-pid_t start_xvfb(std::string &display) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (n <= 0) return -1;
-    display = ":" + std::string(buf, strcspn(buf, "\n"));
-    return pid;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -80,32 +58,19 @@ int main(int argc, char **argv) {
            ms, ms / (1000.0 / 70) * 100, sum & 1);
 
     if (argc < 2) return 0;
-    std::string display;
-    pid_t x = start_xvfb(display);
-    if (x < 0) {
+    xsession::XDisplay x;
+    if (!x.ok()) {
         printf("idle CPU: no X display to measure on\n");
         return 0;
     }
-    pid_t prog = fork();
-    if (prog == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        setenv("DISPLAY", display.c_str(), 1);
-        execl(argv[1], argv[1], static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    xsession::Program prog;
+    if (!prog.start({argv[1]}, x.name())) return 1;
     sleep(2); // start-up and first frame
-    double before = cpu_seconds_of(prog);
+    double before = cpu_seconds_of(prog.pid);
     const int seconds = 5;
     sleep(seconds);
-    double after = cpu_seconds_of(prog);
+    double after = cpu_seconds_of(prog.pid);
     printf("idle CPU of %s in a window over %d s: %.2f%% of one core (goal: under 1%%)\n", argv[1],
            seconds, (after - before) / seconds * 100);
-    kill(prog, SIGKILL);
-    waitpid(prog, nullptr, 0);
-    kill(x, SIGTERM);
-    waitpid(x, nullptr, 0);
     return 0;
 }

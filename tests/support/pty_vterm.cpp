@@ -1,5 +1,7 @@
 #include "pty_vterm.h"
 
+#include "cp437.h"
+
 #include <vterm.h>
 
 #include <cerrno>
@@ -22,24 +24,6 @@ long long now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void append_utf8(std::string &out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string cells_text(const VTermScreenCell *cells, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) {
@@ -49,7 +33,7 @@ std::string cells_text(const VTermScreenCell *cells, int n) {
             continue;
         }
         for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && c.chars[k]; ++k)
-            append_utf8(s, c.chars[k]);
+            cp437::append_code_point(s, c.chars[k]);
         if (c.width > 1) i += c.width - 1;
     }
     return s;
