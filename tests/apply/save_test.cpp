@@ -58,6 +58,29 @@ const headless::Frame *frame_with_row25(const std::string &start) {
     return nullptr;
 }
 
+// Permissions do not bind root, so the cases about them switch to an ordinary
+// user's effective ids for the save itself; `dir` becomes that user's own.
+class AsOrdinaryUser {
+  public:
+    static constexpr uid_t NOBODY = 65534;
+    explicit AsOrdinaryUser(const TempDir &dir) : was_root_(geteuid() == 0) {
+        if (!was_root_) return;
+        EXPECT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0);
+        EXPECT_EQ(setegid(NOBODY), 0);
+        EXPECT_EQ(seteuid(NOBODY), 0);
+    }
+    ~AsOrdinaryUser() {
+        if (!was_root_) return;
+        EXPECT_EQ(seteuid(0), 0);
+        EXPECT_EQ(setegid(0), 0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+  private:
+    bool was_root_;
+};
+
 mode_t fresh_mode() {
     mode_t m = umask(0);
     umask(m);
@@ -141,7 +164,7 @@ TEST(SaveFile, ASymbolicLinkIsReplacedItsTargetUntouched) {
 // A failed save says why on row 25, keeps the old state and leaves no trace.
 struct Failure {
     const char *what;
-    bool needs_non_root; // root may write where the permissions say no
+    bool about_permissions; // saved as an ordinary user even when run as root
     std::function<void()> arrange;
     const char *shown;
     std::function<void(const TempDir &)> check;
@@ -194,13 +217,14 @@ TEST(SaveFile, FailuresAreToldAndLoseNothing) {
     };
     for (const Failure &f : failures) {
         SCOPED_TRACE(f.what);
-        if (f.needs_non_root && geteuid() == 0) {
-            std::cout << "[ SKIPPED  ] " << f.what << ": permissions do not bind root\n";
-            continue;
-        }
         TempDir dir;
         f.arrange();
-        run_save(keys("y"));
+        if (f.about_permissions) {
+            AsOrdinaryUser user(dir);
+            run_save(keys("y"));
+        } else {
+            run_save(keys("y"));
+        }
         f.undo();
         f.check(dir);
 
