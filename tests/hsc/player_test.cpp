@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -191,6 +194,47 @@ TEST(PlayerTicks, TickRateCountedInOutputFramesWhateverTheBufferLength) {
             EXPECT_NEAR(player.state().ticks / seconds, 18.2065, 0.06);
         }
     }
+}
+
+TEST(PlayerThreads, CallsFromOneThreadWhileAnotherRenders) {
+    // As with the sound device: the callback renders while the program calls.
+    const auto tune = test_songs::tune();
+    const auto tone = test_songs::held_tone();
+    SongRenderer player(rate);
+    std::atomic<bool> done{false};
+    std::thread callback([&] {
+        std::vector<std::int16_t> buffer(768);
+        while (!done) {
+            player.render(buffer.data(), buffer.size());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        switch (i % 5) {
+        case 0:
+            player.play(tune.data(), false);
+            break;
+        case 1:
+            player.fade();
+            break;
+        case 2:
+            player.play(tone.data(), true);
+            break;
+        case 3:
+            player.poll();
+            break;
+        case 4:
+            player.stop();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    player.play(tone.data(), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    done = true;
+    callback.join();
+    EXPECT_TRUE(player.state().playing);
+    EXPECT_GT(player.state().ticks, 0u);
 }
 
 } // namespace
