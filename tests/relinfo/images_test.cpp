@@ -346,8 +346,10 @@ void expect_board(int r, std::set<std::string> &hq_tags) {
     for (int k = 27; k <= 30; ++k)
         EXPECT_EQ(body.attr(r, k), body.ch(r, k) == '+' ? MAGENTA : LIGHT_MAGENTA);
     EXPECT_EQ(row[30], ' ');
+    // Made-up numbers in the 555-o1xx form known from films, so that no
+    // real line is printed.
     const std::string field = row.substr(31, 12);
-    EXPECT_TRUE(std::regex_match(field, std::regex("([0-9o]+ [0-9o]+|[A-Za-z]+) *"))) << field;
+    EXPECT_TRUE(std::regex_match(field, std::regex("(555 o1[0-9o]{2}|[A-Za-z]+) *"))) << field;
     EXPECT_FALSE(is_blank(static_cast<unsigned char>(field[0])));
     for (int k = 32; k <= 43; ++k)
         if (!is_blank(body.ch(r, k))) {
