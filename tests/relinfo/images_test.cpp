@@ -535,6 +535,18 @@ TEST(Body, ReleaseListColumns) {
     EXPECT_GT(ticks, 0);
 }
 
+// Handles, roles, board names and release titles write the letter O as the
+// digit 0 (news, greetings and the web address are free text).
+TEST(Body, StyledNamesWriteTheLetterOAsZero) {
+    struct Rows {
+        int first, last, from_col, to_col;
+    };
+    for (const Rows &rows : {Rows{29, 45, 5, 76}, Rows{54, 75, 5, 76}, Rows{97, 153, 5, 64}})
+        for (int r = rows.first; r <= rows.last; ++r)
+            EXPECT_EQ(body.text(r, rows.from_col, rows.to_col).find('O'), std::string::npos)
+                << "row " << r << ": " << body.utf8(r);
+}
+
 TEST(Body, TickLegendAndClosingLineCentred) {
     int first;
     std::string t = trimmed(body, 156, &first);
