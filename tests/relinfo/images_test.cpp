@@ -547,6 +547,40 @@ TEST(Body, StyledNamesWriteTheLetterOAsZero) {
                 << "row " << r << ": " << body.utf8(r);
 }
 
+// The days since 1 January 1996 of a "DD/MM/YY" date, for comparing dates.
+int day_number(const std::string &d) {
+    static const int month_start[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const std::string s = lower_o_digits(d);
+    const int day = std::stoi(s.substr(0, 2)), month = std::stoi(s.substr(3, 2)),
+              year = 1900 + std::stoi(s.substr(6, 2));
+    const bool leap_day_passed = year > 1996 || month > 2;
+    return (year - 1996) * 365 + month_start[month - 1] + day - 1 + (leap_day_passed ? 1 : 0);
+}
+
+// A member warned for inactivity has released nothing in the two months
+// before this release information.
+TEST(Body, WarnedMembersHaveNoRecentReleases) {
+    std::vector<std::string> warned;
+    for (int r = 29; r <= 45; ++r)
+        if (body.ch(r, 1) == '*') {
+            const std::string row = body.text(r);
+            warned.push_back(row.substr(5, row.find(']') - 5));
+        }
+    ASSERT_FALSE(warned.empty());
+    const int info_day = day_number(body.text(5, 63, 70));
+    for (int r = 97; r <= 153; ++r) {
+        if (body.ch(r, 64) != ')') continue; // the first row of a two-row title
+        const std::string row = body.text(r);
+        const size_t open = row.rfind('(', 62);
+        const std::string authors = row.substr(open + 1, 63 - open - 1);
+        for (const std::string &handle : warned)
+            if (authors.find(handle) != std::string::npos) {
+                EXPECT_GT(info_day - day_number(body.text(r, 68, 75)), 60)
+                    << handle << " in row " << r << ": " << body.utf8(r);
+            }
+    }
+}
+
 TEST(Body, TickLegendAndClosingLineCentred) {
     int first;
     std::string t = trimmed(body, 156, &first);
