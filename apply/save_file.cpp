@@ -30,17 +30,6 @@ int write_all(int fd, const unsigned char *data, std::size_t size) {
     return 0;
 }
 
-// For a directory that takes no new file: the old file itself, truncated and
-// written again, as an ordinary save would.
-int rewrite_in_place(const char *name, const unsigned char *data, std::size_t size) {
-    int fd = open(name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = write_all(fd, data, size);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    return error;
-}
-
 // Makes the rename itself durable; the file is already in place, so a
 // failure here is not reported.
 void sync_directory_of(const std::string &name) {
@@ -57,8 +46,7 @@ void sync_directory_of(const std::string &name) {
 int save_file(const char *name, const unsigned char *data, std::size_t size) {
     mode_t mode = fresh_file_mode();
     struct stat old;
-    bool old_file = lstat(name, &old) == 0 && S_ISREG(old.st_mode);
-    if (old_file) {
+    if (lstat(name, &old) == 0 && S_ISREG(old.st_mode)) {
         // Keep the old file's permissions, and respect a write-protected one.
         if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return errno;
         mode = old.st_mode & 07777;
@@ -70,12 +58,7 @@ int save_file(const char *name, const unsigned char *data, std::size_t size) {
                            ? "." + path + ".XXXXXX"
                            : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
     int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        int error = errno;
-        if (old_file && (error == EACCES || error == EPERM))
-            return rewrite_in_place(name, data, size);
-        return error;
-    }
+    if (fd < 0) return errno;
 
     int error = 0;
     if (fchmod(fd, mode) != 0) error = errno;

@@ -246,21 +246,4 @@ TEST(SaveFile, FailuresAreToldAndLoseNothing) {
     }
 }
 
-// A directory that takes no new file still lets its files be rewritten.
-TEST(SaveFile, AWritableFileInAReadOnlyDirectoryIsRewritten) {
-    TempDir dir;
-    write_file("COURIER.QTX", std::string(5000, 'o'));
-    ASSERT_EQ(chmod("COURIER.QTX", 0666), 0);
-    ASSERT_EQ(chmod(".", 0555), 0);
-    {
-        AsOrdinaryUser user(dir);
-        run_save(keys("y"));
-    }
-    chmod(".", 0755);
-    EXPECT_EQ(read_file("COURIER.QTX"), expected_form());
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
-    EXPECT_EQ(frame_with_row25("SAVE APPLY F0RM (Y/N)? YEP \xC2\xB7[SAVE FAiLED"), nullptr);
-    EXPECT_EQ(headless::now(), 500);
-}
-
 } // namespace
