@@ -175,6 +175,17 @@ TEST(SaveFile, FailuresAreToldAndLoseNothing) {
     const Failure failures[] = {
         {"read-only directory", true, [] { ASSERT_EQ(chmod(".", 0555), 0); }, "N0 ACCESS",
          [](const TempDir &d) { EXPECT_TRUE(d.entries().empty()); }, [] { chmod(".", 0755); }},
+        {"read-only directory holding an older form", true,
+         [] {
+             write_file("COURIER.QTX", "older");
+             ASSERT_EQ(chmod(".", 0555), 0);
+         },
+         "N0 ACCESS",
+         [](const TempDir &d) {
+             EXPECT_EQ(read_file("COURIER.QTX"), "older");
+             EXPECT_EQ(d.entries(), std::vector<std::string>{"COURIER.QTX"});
+         },
+         [] { chmod(".", 0755); }},
         {"read-only file of that name", true,
          [] {
              write_file("COURIER.QTX", "older");
