@@ -461,6 +461,7 @@ void FrameWriter::finish_cursor(const con::Screen &s) {
 std::string FrameWriter::frame(const con::Screen &s) {
     out_.clear();
     pc_cursor_row_ = s.cursor_y;
+    pc_cursor_col_ = s.cursor_x;
     if (s.cursor_type == 0 && cursor_shown_ != 0) {
         out_ += "\x1b[?25l";
         cursor_shown_ = 0;
@@ -507,8 +508,11 @@ std::string FrameWriter::emergency_restore() const {
         }
     std::string s = restore_prefix(shape_changed_);
     if (caps_.synchronized_output) s += SYNC_END; // a frame may have been cut short
+    // The prompt starts where the program's cursor is, on a line of its own
+    // (DOS too begins a new line when the cursor is not at the left edge).
+    int cursor_line = pc_cursor_row_ + (pc_cursor_col_ > 1 ? 1 : 0);
     int target = last + 1;
-    if (pc_cursor_row_ > target) target = pc_cursor_row_;
+    if (cursor_line > target) target = cursor_line;
     if (target <= term_rows_) {
         s += "\x1b[" + std::to_string(target) + "H";
     } else {
@@ -519,6 +523,7 @@ std::string FrameWriter::emergency_restore() const {
 
 std::string FrameWriter::farewell(const con::Screen &s) {
     pc_cursor_row_ = s.cursor_y; // the prompt goes no higher than the console's cursor
+    pc_cursor_col_ = s.cursor_x;
     return emergency_restore();
 }
 

@@ -77,6 +77,7 @@ class FrameWriter {
     int cursor_shown_ = -1, cursor_shape_ = -1;
     bool shape_changed_ = false;
     int pc_cursor_row_ = 1;
+    int pc_cursor_col_ = 1;
     std::string out_;
 };
 

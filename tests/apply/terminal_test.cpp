@@ -128,6 +128,12 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_GE(took, 2400);
     std::cout << "farewell screen to exit: " << took << " ms\n";
+    // The farewell stays; the console's cursor was at the end of row 23, so
+    // the shell's prompt starts row 24, as under DOS.
+    EXPECT_TRUE(t.contains("<Qu0RTEX HQ B0ARDS>"));
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.cursor_row(), 24);
+    EXPECT_EQ(t.cursor_col(), 1);
 }
 
 TEST(Terminal, CourierFormFilledAndSaved) {
