@@ -1,46 +1,43 @@
 #include "key_decoder.h"
 
 #include "cp437.h"
+#include "pc_keys.h"
 
 #include <cstdlib>
 
 namespace term {
 namespace {
 
+using pckeys::Key;
+using pckeys::Modifier;
+
 enum : unsigned char {
     SC_CTRL_2 = 0x03,
     SC_SHIFT_TAB = 0x0F,
-    SC_F1 = 0x3B,
-    SC_HOME = 0x47,
-    SC_UP = 0x48,
-    SC_PGUP = 0x49,
-    SC_LEFT = 0x4B,
-    SC_RIGHT = 0x4D,
-    SC_END = 0x4F,
-    SC_DOWN = 0x50,
-    SC_PGDN = 0x51,
-    SC_INSERT = 0x52,
-    SC_DELETE = 0x53,
-    SC_F11 = 0x85,
-    SC_F12 = 0x86,
 };
-
-// Alt with a letter gives the letter key's scan code; with a digit, 0x78-0x81.
-constexpr unsigned char ALT_LETTER[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The number of "CSI n ~" (and rxvt's "CSI n $ ^ @") for each key.
 struct TildeKey {
     int number;
-    unsigned char scan;
+    Key key;
 };
 constexpr TildeKey TILDE_KEYS[] = {
-    {1, SC_HOME},    {2, SC_INSERT},  {3, SC_DELETE},  {4, SC_END},     {5, SC_PGUP},
-    {6, SC_PGDN},    {7, SC_HOME},    {8, SC_END},     {11, SC_F1},     {12, SC_F1 + 1},
-    {13, SC_F1 + 2}, {14, SC_F1 + 3}, {15, SC_F1 + 4}, {17, SC_F1 + 5}, {18, SC_F1 + 6},
-    {19, SC_F1 + 7}, {20, SC_F1 + 8}, {21, SC_F1 + 9}, {23, SC_F11},    {24, SC_F12},
+    {1, pckeys::HOME}, {2, pckeys::INSERT}, {3, pckeys::DELETE}, {4, pckeys::END},
+    {5, pckeys::PGUP}, {6, pckeys::PGDN},   {7, pckeys::HOME},   {8, pckeys::END},
+    {11, pckeys::F1},  {12, pckeys::F2},    {13, pckeys::F3},    {14, pckeys::F4},
+    {15, pckeys::F5},  {17, pckeys::F6},    {18, pckeys::F7},    {19, pckeys::F8},
+    {20, pckeys::F9},  {21, pckeys::F10},   {23, pckeys::F11},   {24, pckeys::F12},
 };
+
+// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Control). Alt wins over
+// Control and Control over Shift, as in the BIOS.
+Modifier modifier_of(long param) {
+    long bits = param > 1 ? param - 1 : 0;
+    if (bits & 2) return pckeys::ALT;
+    if (bits & 4) return pckeys::CTRL;
+    if (bits & 1) return pckeys::SHIFT;
+    return pckeys::PLAIN;
+}
 
 void extended(std::vector<unsigned char> &out, unsigned char scan) {
     out.push_back(0);
@@ -83,70 +80,45 @@ bool only_digits_and_separators(const std::string &params) {
     return true;
 }
 
-// Final bytes shared by CSI and SS3: the cursor block and F1-F4.
-bool letter_key(unsigned char f, std::vector<unsigned char> &out) {
-    switch (f) {
-    case 'A':
-    case 'a': // rxvt: shifted (CSI) or with Control (SS3)
-        extended(out, SC_UP);
-        return true;
-    case 'B':
-    case 'b':
-        extended(out, SC_DOWN);
-        return true;
-    case 'C':
-    case 'c':
-        extended(out, SC_RIGHT);
-        return true;
-    case 'D':
-    case 'd':
-        extended(out, SC_LEFT);
-        return true;
-    case 'H':
-        extended(out, SC_HOME);
-        return true;
-    case 'F':
-        extended(out, SC_END);
-        return true;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-        extended(out, static_cast<unsigned char>(SC_F1 + (f - 'P')));
-        return true;
-    case 'Z':
+// Final bytes shared by CSI and SS3: the cursor block and F1-F4. rxvt sends
+// the cursor keys in lower case when shifted (CSI) or with Control (SS3).
+bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
+                std::vector<unsigned char> &out) {
+    static const struct {
+        char final_byte;
+        Key key;
+    } LETTERS[] = {{'A', pckeys::UP},   {'B', pckeys::DOWN}, {'C', pckeys::RIGHT},
+                   {'D', pckeys::LEFT}, {'H', pckeys::HOME}, {'F', pckeys::END},
+                   {'P', pckeys::F1},   {'Q', pckeys::F2},   {'R', pckeys::F3},
+                   {'S', pckeys::F4}};
+    if (f == 'Z') {
         extended(out, SC_SHIFT_TAB);
         return true;
-    default:
-        return false;
     }
+    for (const auto &l : LETTERS) {
+        if (f == l.final_byte) {
+            extended(out, pckeys::scan(l.key, mod));
+            return true;
+        }
+        if (f == l.final_byte + ('a' - 'A') && l.final_byte <= 'D') {
+            extended(out, pckeys::scan(l.key, lower_case_mod));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
 bool is_known_scan_code(unsigned char code) {
     if (code == SC_CTRL_2 || code == SC_SHIFT_TAB) return true;
-    for (unsigned char s : ALT_LETTER)
-        if (s == code) return true;
+    for (char c = 'a'; c <= 'z'; ++c)
+        if (pckeys::alt_letter_scan(c) == code) return true;
     if (code >= 0x78 && code <= 0x81) return true; // Alt with a digit
-    if (code >= SC_F1 && code <= SC_F1 + 9) return true;
-    switch (code) {
-    case SC_HOME:
-    case SC_UP:
-    case SC_PGUP:
-    case SC_LEFT:
-    case SC_RIGHT:
-    case SC_END:
-    case SC_DOWN:
-    case SC_PGDN:
-    case SC_INSERT:
-    case SC_DELETE:
-    case SC_F11:
-    case SC_F12:
-        return true;
-    default:
-        return false;
-    }
+    for (int k = 0; k < pckeys::KEY_COUNT; ++k)
+        for (Modifier m : {pckeys::PLAIN, pckeys::SHIFT, pckeys::CTRL, pckeys::ALT})
+            if (pckeys::scan(static_cast<Key>(k), m) == code) return true;
+    return false;
 }
 
 long long KeyDecoder::deadline() const {
@@ -206,10 +178,8 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
             start_sequence(State::Osc, now); // a reply such as a colour report
         } else if (b == '\\') {
             // the end of a string sequence whose start was lost
-        } else if (b >= 'a' && b <= 'z') {
-            extended(out, ALT_LETTER[b - 'a']);
-        } else if (b >= 'A' && b <= 'Z') {
-            extended(out, ALT_LETTER[b - 'A']);
+        } else if (pckeys::alt_letter_scan(static_cast<char>(b))) {
+            extended(out, pckeys::alt_letter_scan(static_cast<char>(b)));
         } else if (b >= '1' && b <= '9') {
             extended(out, static_cast<unsigned char>(0x78 + (b - '1')));
         } else if (b == '0') {
@@ -278,7 +248,7 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
     case State::LinuxFn:
         state_ = State::Ground;
         if (b >= 'A' && b <= 'E') {
-            extended(out, static_cast<unsigned char>(SC_F1 + (b - 'A')));
+            extended(out, pckeys::scan(static_cast<Key>(pckeys::F1 + (b - 'A')), pckeys::PLAIN));
         } else if (b < 0x20 || b > 0x7E) {
             ground(b, now, out);
         }
@@ -323,7 +293,9 @@ void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned cha
 
 void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
     state_ = State::Ground;
-    if (letter_key(f, out)) return;
+    std::vector<long> n = numbers(params_);
+    params_.clear();
+    if (letter_key(f, modifier_of(n.empty() ? 1 : n.back()), pckeys::CTRL, out)) return;
     // The keypad in application mode.
     if (f == 'M') {
         out.push_back(13);
@@ -356,8 +328,11 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
             typed(out, static_cast<char32_t>(n[2]));
             return;
         }
+        Modifier mod = n.size() > 1 ? modifier_of(n[1]) : pckeys::PLAIN;
+        if (f == '$') mod = pckeys::SHIFT; // rxvt
+        if (f == '^' || f == '@') mod = pckeys::CTRL;
         for (const TildeKey &k : TILDE_KEYS)
-            if (k.number == n[0]) extended(out, k.scan);
+            if (k.number == n[0]) extended(out, pckeys::scan(k.key, mod));
         // 200/201 frame a paste, whose content then comes as typed keys.
         return;
     }
@@ -373,7 +348,7 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
         }
         return;
     }
-    letter_key(f, out);
+    letter_key(f, modifier_of(n.size() > 1 ? n[1] : 1), pckeys::SHIFT, out);
 }
 
 } // namespace term

@@ -73,24 +73,32 @@ const Case CASES[] = {
     {"application cursor arrows", at0("\x1bOA\x1bOB\x1bOD\x1bOC"), cat({UP, DOWN, LEFT, RIGHT})},
     {"xterm home/end", at0("\x1b[H\x1b[F\x1bOH\x1bOF"), cat({HOME, END, HOME, END})},
     {"editing keys", at0("\x1b[2~\x1b[3~\x1b[5~\x1b[6~"), cat({INS, DEL, PGUP, PGDN})},
-    {"modified arrows", at0("\x1b[1;5A\x1b[1;2B\x1b[1;3D\x1b[1;8C"), cat({UP, DOWN, LEFT, RIGHT})},
-    {"modified home and page keys", at0("\x1b[1;5H\x1b[5;5~\x1b[6;2~"), cat({HOME, PGUP, PGDN})},
+    // Modified keys give the PC's own codes: Ctrl+Up 0x8D, Shift+Down as Down,
+    // Alt+Left 0x9B, Ctrl+Alt+Shift+Right as Alt+Right 0x9D.
+    {"modified arrows",
+     at0("\x1b[1;5A\x1b[1;2B\x1b[1;3D\x1b[1;8C"),
+     {0, 0x8D, 0, 0x50, 0, 0x9B, 0, 0x9D}},
+    {"modified home and page keys",
+     at0("\x1b[1;5H\x1b[5;5~\x1b[6;2~"),
+     {0, 0x77, 0, 0x84, 0, 0x51}},
+    {"old xterm modified SS3 arrow", at0("\x1bO5B"), {0, 0x91}},
     {"F1-F4 as SS3", at0("\x1bOP\x1bOQ\x1bOR\x1bOS"), cat({fkey(1), fkey(2), fkey(3), fkey(4)})},
-    {"F1-F4 modified (CSI 1;m P)", at0("\x1b[1;2P\x1b[1;5Q\x1b[1;3S"),
-     cat({fkey(1), fkey(2), fkey(4)})},
+    {"F1-F4 modified (CSI 1;m P)", at0("\x1b[1;2P\x1b[1;5Q\x1b[1;3S"), {0, 0x54, 0, 0x5F, 0, 0x6B}},
     {"F5-F12", at0("\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"),
      cat({fkey(5), fkey(6), fkey(7), fkey(8), fkey(9), fkey(10), fkey(11), fkey(12)})},
-    {"modified F5", at0("\x1b[15;5~"), fkey(5)},
+    {"modified F5 and F12", at0("\x1b[15;5~\x1b[24;2~"), {0, 0x62, 0, 0x88}},
     {"shift-tab", at0("\x1b[Z"), {0, 0x0F}},
     // tmux, screen, PuTTY, rxvt: VT220 numbers.
     {"tmux/screen home/end", at0("\x1b[1~\x1b[4~"), cat({HOME, END})},
     {"rxvt home/end", at0("\x1b[7~\x1b[8~"), cat({HOME, END})},
     {"rxvt/PuTTY F1-F4", at0("\x1b[11~\x1b[12~\x1b[13~\x1b[14~"),
      cat({fkey(1), fkey(2), fkey(3), fkey(4)})},
-    {"rxvt shifted and controlled keys", at0("\x1b[2$\x1b[3^\x1b[5^\x1b[11^\x1b[7$"),
-     cat({INS, DEL, PGUP, fkey(1), HOME})},
-    {"rxvt shifted and controlled arrows", at0("\x1b[a\x1b[b\x1bOc\x1bOd"),
-     cat({UP, DOWN, RIGHT, LEFT})},
+    {"rxvt shifted and controlled keys",
+     at0("\x1b[2$\x1b[3^\x1b[5^\x1b[11^\x1b[7$"),
+     {0, 0x52, 0, 0x93, 0, 0x84, 0, 0x5E, 0, 0x47}},
+    {"rxvt shifted and controlled arrows",
+     at0("\x1b[a\x1b[b\x1bOc\x1bOd"),
+     {0, 0x48, 0, 0x50, 0, 0x74, 0, 0x73}},
     // Linux console (and PuTTY in its Linux mode).
     {"linux console F1-F5", at0("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"),
      cat({fkey(1), fkey(2), fkey(3), fkey(4), fkey(5)})},
@@ -115,7 +123,7 @@ const Case CASES[] = {
     {"esc esc", at0("\x1b\x1b"), {27, 27}},
     {"esc then an arrow", at0("\x1b\x1b[A"), cat({{27}, UP})},
     {"esc, arrow in separate reads", {{0, "\x1b"}, {100, "\x1b[A"}}, cat({{27}, UP})},
-    {"sequence split across reads", {{0, "\x1b"}, {5, "["}, {30, "1;5"}, {60, "A"}}, UP},
+    {"sequence split across reads", {{0, "\x1b"}, {5, "["}, {30, "1;5"}, {60, "A"}}, {0, 0x8D}},
     // Typed characters in UTF-8.
     {"cp437 letters", at0("\xc3\xa9\xc3\x87\xc2\xa3"), {0x82, 0x80, 0x9C}},
     {"box glyph typed", at0("\xe2\x96\x91"), {0xB0}},
@@ -140,7 +148,7 @@ const Case CASES[] = {
      at0("\x1b[?1;2c"
          "b"),
      {'b'}},
-    {"unknown tilde number swallowed", at0("\x1b[99~\x1b[1;5~x"), {HOME[0], HOME[1], 'x'}},
+    {"unknown tilde number swallowed", at0("\x1b[99~\x1b[1;5~x"), {0, 0x77, 'x'}}, // Ctrl+Home
     {"CSI broken by a new sequence", at0("\x1b[1;5\x1b[B"), DOWN},
     {"CSI broken by a control key", at0("\x1b[1\r"), {13}},
     {"unfinished CSI dropped after its timeout", {{0, "\x1b[12"}, {1000, "7"}}, {'7'}},
@@ -179,12 +187,12 @@ TEST(KeyDecoder, CursorReportWhileExpected) {
     EXPECT_EQ(row, 1);
     EXPECT_EQ(col, 7);
     EXPECT_EQ(hex(out), hex({'x', 'y'}));
-    // Not expected: row 1 is shifted F3, as xterm sends it.
+    // Not expected: row 1 is Shift+F3, as xterm sends it.
     d.expect_cursor_report(false);
     out.clear();
     in = "\x1b[1;2R";
     d.feed(reinterpret_cast<const unsigned char *>(in.data()), in.size(), 0, out);
-    EXPECT_EQ(hex(out), hex(fkey(3)));
+    EXPECT_EQ(hex(out), hex({0, 0x56})); // Shift+F3
     EXPECT_FALSE(d.take_cursor_report(row, col));
 }
 

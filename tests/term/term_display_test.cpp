@@ -148,7 +148,7 @@ TEST(TerminalDisplay, KeyBytesRoundTrip) {
         {"\x1b[[A", 0},
         {"\x1b[11~", 0},
         {"\x1b[24~", 0},
-        {"\x1b[7$", 0},
+        {"\x1b[7$", 0}, // Shift+Home: Home
         {"\x1b[5~", 0},
         {"\x1bOH", 0},
         {"\x1b", 120},
@@ -175,7 +175,7 @@ TEST(TerminalDisplay, KeyBytesRoundTrip) {
         t.wait_quiet(k.pause_ms + 20, 2000);
     }
     EXPECT_EQ(before_clear.substr(0, 62),
-              "keys: 00 48 00 50 00 4B 00 3B 00 3B 00 86 00 47 00 49 00 47 1B");
+              "keys: 00 48 00 50 00 73 00 3B 00 3B 00 86 00 47 00 49 00 47 1B"); // Ctrl+Left 73
     EXPECT_TRUE(t.wait_for_text("keys: 00 1E 82 08 03 1A 0D 6F 6B ", 2000)) << t.row_text(20);
 }
 
