@@ -143,11 +143,13 @@ bool FrameWriter::shows(const Cell &m, uint8_t ch, uint8_t attr) const {
     }
 }
 
-std::string FrameWriter::fg_param(int c) const {
+// SGR parameters that set colour `c` as the foreground (38, 30-37, 90-97) or
+// the background (48, 40-47).
+std::string FrameWriter::colour_param(int c, bool background) const {
     std::string s;
     switch (caps_.depth) {
     case ColourDepth::TrueColour:
-        s = "38;2;";
+        s = background ? "48;2;" : "38;2;";
         number(s, int(VGA_RGB[c] >> 16));
         s += ';';
         number(s, int((VGA_RGB[c] >> 8) & 0xFF));
@@ -155,33 +157,14 @@ std::string FrameWriter::fg_param(int c) const {
         number(s, int(VGA_RGB[c] & 0xFF));
         break;
     case ColourDepth::Palette256:
-        s = "38;5;";
+        s = background ? "48;5;" : "38;5;";
         number(s, palette_index(c));
         break;
     case ColourDepth::Ansi16:
-        number(s, (c < 8 ? 30 : 90) + ANSI_OF_VGA[c & 7]);
-        break;
-    }
-    return s;
-}
-
-std::string FrameWriter::bg_param(int c) const {
-    std::string s;
-    switch (caps_.depth) {
-    case ColourDepth::TrueColour:
-        s = "48;2;";
-        number(s, int(VGA_RGB[c] >> 16));
-        s += ';';
-        number(s, int((VGA_RGB[c] >> 8) & 0xFF));
-        s += ';';
-        number(s, int(VGA_RGB[c] & 0xFF));
-        break;
-    case ColourDepth::Palette256:
-        s = "48;5;";
-        number(s, palette_index(c));
-        break;
-    case ColourDepth::Ansi16:
-        number(s, 40 + ANSI_OF_VGA[c & 7]);
+        if (background)
+            number(s, 40 + ANSI_OF_VGA[c & 7]);
+        else
+            number(s, (c < 8 ? 30 : 90) + ANSI_OF_VGA[c & 7]);
         break;
     }
     return s;
@@ -190,7 +173,8 @@ std::string FrameWriter::bg_param(int c) const {
 // Sets the pen; for a blank only the background matters.
 void FrameWriter::set_attr(uint8_t attr, bool blank_only) {
     if (sgr_ < 0) {
-        out_ += "\x1b[0;" + fg_param(fg_of(attr)) + ";" + bg_param(bg_of(attr));
+        out_ +=
+            "\x1b[0;" + colour_param(fg_of(attr), false) + ";" + colour_param(bg_of(attr), true);
         if (blink_of(attr)) out_ += ";5";
         out_ += 'm';
         sgr_ = attr;
@@ -203,8 +187,8 @@ void FrameWriter::set_attr(uint8_t attr, bool blank_only) {
         if (!p.empty()) p += ';';
         p += part;
     };
-    if (fg_of(target) != fg_of(sgr_)) add(fg_param(fg_of(target)));
-    if (bg_of(target) != bg_of(sgr_)) add(bg_param(bg_of(target)));
+    if (fg_of(target) != fg_of(sgr_)) add(colour_param(fg_of(target), false));
+    if (bg_of(target) != bg_of(sgr_)) add(colour_param(bg_of(target), true));
     if (blink_of(target) != blink_of(sgr_)) add(blink_of(target) ? "5" : "25");
     out_ += "\x1b[" + p + "m";
     sgr_ = target;

@@ -63,8 +63,7 @@ class FrameWriter {
     void set_attr(uint8_t attr, bool blank_only);
     void put_cell(uint8_t ch, uint8_t attr);
     void cursor_to(int x, int y); // absolute
-    std::string fg_param(int c) const;
-    std::string bg_param(int c) const;
+    std::string colour_param(int c, bool background) const;
     void finish_cursor(const con::Screen &s);
 
     Capabilities caps_;

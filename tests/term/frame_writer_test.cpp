@@ -4,6 +4,7 @@
 #include "cp437.h"
 #include "frame_writer.h"
 #include "pty_vterm.h"
+#include "emulated_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,8 @@
 
 namespace {
 
-constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-bool colour_is(const pty_vterm::Colour &got, int c, term::ColourDepth depth) {
-    switch (depth) {
-    case term::ColourDepth::TrueColour:
-        return got.index < 0 && got.rgb == term::VGA_RGB[c];
-    case term::ColourDepth::Palette256:
-        return got.index == term::nearest_256(term::VGA_RGB[c]);
-    case term::ColourDepth::Ansi16:
-        return got.index == ANSI_OF_VGA[c & 7] + (c & 8);
-    }
-    return false;
-}
+using emulated::ANSI_OF_VGA;
+using emulated::colour_is;
 
 // The first cell where the emulator differs from the screen, or "".
 std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,

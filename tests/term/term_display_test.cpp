@@ -4,6 +4,7 @@
 #include "frame_writer.h"
 #include "glyph_pages.h"
 #include "pty_vterm.h"
+#include "emulated_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ namespace {
 
 using pty_vterm::Terminal;
 
-constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using emulated::ANSI_OF_VGA;
+using emulated::colour_is;
 
 struct ColourSetup {
     const char *name;
@@ -30,19 +32,6 @@ const ColourSetup SETUPS[] = {
     {"palette256", {"TERM=xterm-256color", "COLORTERM"}, term::ColourDepth::Palette256},
     {"ansi16", {"TERM=xterm", "COLORTERM"}, term::ColourDepth::Ansi16},
 };
-
-// True when the emulator's colour is the VGA colour `c` as this depth sends it.
-bool colour_is(const pty_vterm::Colour &got, int c, term::ColourDepth depth) {
-    switch (depth) {
-    case term::ColourDepth::TrueColour:
-        return got.index < 0 && got.rgb == term::VGA_RGB[c];
-    case term::ColourDepth::Palette256:
-        return got.index == term::nearest_256(term::VGA_RGB[c]);
-    case term::ColourDepth::Ansi16:
-        return got.index == ANSI_OF_VGA[c & 7] + (c & 8);
-    }
-    return false;
-}
 
 std::string describe(const pty_vterm::Cell &c) {
     std::ostringstream s;
