@@ -92,6 +92,13 @@ int main(int argc, char **argv) {
     dump_screen((dir + "screen50.bin").c_str());
     mark("ready 50");
     read_keys(1);
+
+    // A key held down repeats at the keyboard's own rate until let go.
+    mark("hold");
+    int held = 0;
+    for (int k; (k = getch()) != 'q';)
+        if (k == 'a') ++held;
+    fprintf(report, "held %d\n", held);
     mark("end");
     return 0;
 }

@@ -1,5 +1,6 @@
 // The console operations on the window display, as a person sees them: the
-// picture in the window, the blink, the keys typed and a delay that keeps them.
+// picture in the window, the blink, the keys typed, a delay that keeps them
+// and a key held down.
 #include "pc_raster.h"
 #include "x_session.h"
 
@@ -101,9 +102,20 @@ TEST(WindowContract, PictureBlinkKeysAndDelay) {
         wait_for_picture(x.name(), con::vga_picture(s50, {true, false}), 6000, dir + "/screen50"),
         0);
     ASSERT_TRUE(type_keys(x.name(), "Return"));
+    ASSERT_TRUE(wait_for_line(report, "hold", 4000));
+    EXPECT_EQ(keys_reported(slurp(report)).back(), 13);
+
+    // Held for 1.2 s: the press, then after 500 ms about 10.9 repeats a second.
+    std::string hold = "DISPLAY=" + x.name() + " xdotool keydown a sleep 1.2 keyup a key q";
+    ASSERT_EQ(system(hold.c_str()), 0);
+    ASSERT_TRUE(wait_for_line(report, "end", 4000));
+    r = slurp(report);
+    int held = 0;
+    ASSERT_EQ(sscanf(r.c_str() + r.find("held"), "held %d", &held), 1);
+    EXPECT_GE(held, 7);
+    EXPECT_LE(held, 11);
     ASSERT_TRUE(p.wait_exit(4000));
     EXPECT_EQ(WEXITSTATUS(p.status), 0);
-    EXPECT_EQ(keys_reported(slurp(report)).back(), 13);
     std::string cleanup = "rm -rf " + dir;
     EXPECT_EQ(system(cleanup.c_str()), 0);
 }
