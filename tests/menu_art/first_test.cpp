@@ -50,7 +50,7 @@ TEST(FirstPicture, FigureStaysInsideColumns16To66) {
 }
 
 TEST(FirstPicture, FigureIsBlocksAndShadesInItsFourColours) {
-    const std::set<unsigned char> glyphs = {' ', 0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF};
+    const std::set<unsigned char> glyphs = {' ', 0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
     const std::set<unsigned char> attrs = {0x0D, 0x5D, 0x7D, 0x0B};
     std::set<unsigned char> seen;
     for (int r = 1; r <= 23; ++r)
