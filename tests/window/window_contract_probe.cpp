@@ -5,6 +5,8 @@
 #include "console.h"
 #include "native/window.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,7 @@ namespace con {
 Backend &backend() {
     static Backend *w = window_backend_or_null();
     if (!w) {
-        fprintf(stderr, "no display\n");
+        fprintf(stderr, "no display: %s\n", SDL_GetError());
         exit(2);
     }
     return *w;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +32,22 @@ XDisplay::XDisplay() {
     char buf[32] = {};
     ssize_t n = read(fds[0], buf, sizeof buf - 1);
     close(fds[0]);
-    if (n > 0) name_ = ":" + std::string(buf, strcspn(buf, "\n"));
+    if (n <= 0) return;
+    std::string number(buf, strcspn(buf, "\n"));
+    // The number is told before every client can count on a connection: wait
+    // until the server's socket takes one.
+    std::string socket_path = "/tmp/.X11-unix/X" + number;
+    for (int t = 0; t < 5000; t += 20) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_path.c_str());
+        bool up = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+        close(fd);
+        if (up) break;
+        usleep(20000);
+    }
+    name_ = ":" + number;
 }
 
 XDisplay::~XDisplay() {
