@@ -150,6 +150,22 @@ Result theirs(const Scenario &sc, term::ColourDepth depth) {
     return r;
 }
 
+// Even steps draw the whole picture over what is there; odd steps wipe the
+// screen, so every measured frame paints the picture afresh.
+std::function<void(Screen &, int)> picture_then_wipe(void (*draw)(Screen &)) {
+    return [draw](Screen &s, int step) {
+        if (step % 2) {
+            s.wipes++;
+            for (int i = 0; i < 80 * 50; ++i)
+                s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+            return;
+        }
+        unsigned w = s.wipes;
+        draw(s);
+        s.wipes = w;
+    };
+}
+
 std::vector<Scenario> scenarios() {
     auto blank25 = [](Screen &s) {
         s = Screen{};
@@ -163,30 +179,8 @@ std::vector<Scenario> scenarios() {
         s.rows = 50;
     };
     return {
-        {"(a) full 80x25 form", 25, blank25,
-         [](Screen &s, int step) {
-             if (step % 2) {
-                 s.wipes++;
-                 for (int i = 0; i < 80 * 50; ++i)
-                     s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
-                 return;
-             }
-             unsigned w = s.wipes;
-             bench_pictures::form(s);
-             s.wipes = w;
-         }},
-        {"(b) full 80x50 picture", 50, blank50,
-         [](Screen &s, int step) {
-             if (step % 2) {
-                 s.wipes++;
-                 for (int i = 0; i < 80 * 50; ++i)
-                     s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
-                 return;
-             }
-             unsigned w = s.wipes;
-             bench_pictures::art(s);
-             s.wipes = w;
-         }},
+        {"(a) full 80x25 form", 25, blank25, picture_then_wipe(bench_pictures::form)},
+        {"(b) full 80x50 picture", 50, blank50, picture_then_wipe(bench_pictures::art)},
         {"(c) menu highlight moves", 50, [](Screen &s) { bench_pictures::menu(s, 0); },
          [](Screen &s, int step) { bench_pictures::menu(s, (step + 1) % 2); }},
         {"(d) one typed character", 25,

@@ -11,8 +11,8 @@ namespace con {
 
 namespace {
 
-// A window library may "open" a window off screen when there is nothing to
-// show it on, so look for a display first.
+// Only a named display is tried: probing the window library's drivers with
+// none is slow and fills standard error with their complaints.
 bool display_available() {
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char *v = getenv(name);

@@ -55,15 +55,6 @@ struct Instrument {
     InstrumentRecord record{};
 };
 
-bool is_identifier(const std::string &s) {
-    if (s.empty() || !(std::islower(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-    for (char c : s)
-        if (!(std::islower(static_cast<unsigned char>(c)) ||
-              std::isdigit(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
-}
-
 std::optional<long> whole_number(const std::string &s) {
     if (s.empty() || s.size() > 6) return std::nullopt;
     for (char c : s)
@@ -133,7 +124,7 @@ class Compiler {
     }
 
     bool need_name(const Statement &s, const std::string &what) {
-        if (s.args.empty() || !is_identifier(s.args[0].text)) {
+        if (s.args.empty() || !is_name(s.args[0].text)) {
             error(s.args.empty() ? s.head : s.args[0],
                   what + " needs a name of lower-case letters, digits and '_'");
             return false;
@@ -212,7 +203,7 @@ class Compiler {
             return;
         }
         const std::string &name = s.args[1].text;
-        if (!is_identifier(name)) {
+        if (!is_name(name)) {
             error(s.args[1], "an instrument needs a name of lower-case letters, digits and '_'");
             return;
         }

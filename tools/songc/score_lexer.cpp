@@ -1,5 +1,7 @@
 #include "score_lexer.h"
 
+#include <cctype>
+
 namespace songc {
 
 namespace {
@@ -59,6 +61,15 @@ std::vector<SourceLine> split_lines(std::string_view text) {
         start = end + 1;
     }
     return lines;
+}
+
+bool is_name(std::string_view s) {
+    if (s.empty() || !(std::islower(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::islower(static_cast<unsigned char>(c)) ||
+              std::isdigit(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
 }
 
 } // namespace songc

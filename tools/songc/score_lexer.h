@@ -25,4 +25,8 @@ struct SourceLine {
 // follows it) inside one become tokens of their own.
 std::vector<SourceLine> split_lines(std::string_view text);
 
+// A name of the score's own (song, instrument, phrase, pattern): lower-case
+// letters, digits and '_', not starting with a digit.
+bool is_name(std::string_view s);
+
 } // namespace songc
