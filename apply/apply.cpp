@@ -3,6 +3,7 @@
 // and the saved form file.
 #include "console.h"
 #include "hsc.h"
+#include "program_name.h"
 #include "save_file.h"
 #include "screens.h"
 #include "songs.h"
@@ -424,10 +425,11 @@ int save_it(const char *filename) {
 
 // ---------------------------------------------------------------- main
 
-int main() {
+int main(int, char **argv) {
     int mainkeuze;
     int subkeuze;
 
+    con::name_program(argv[0], "Qu0RTEX Application Form", "qtx-apply");
     textmode(C80);
     _setcursortype(_NOCURSOR);
     printf("DOS/4GW Protected Mode Run-time  Version 1.97\n");

@@ -134,6 +134,16 @@ int run(int (*program)()) {
     }
 }
 
+int run(int (*program_main)(int, char **)) {
+    static int (*started)(int, char **);
+    started = program_main;
+    return run([] {
+        char name[] = "headless";
+        char *argv[] = {name, nullptr};
+        return started(1, argv);
+    });
+}
+
 } // namespace headless
 
 namespace con {

@@ -65,5 +65,7 @@ std::string row_text(int row);
 // Run `program` until it returns or its script ends; returns its result, or
 // -1 when the script ran out.
 int run(int (*program)());
+// The same for a program's main, given only its name in argv.
+int run(int (*program_main)(int, char **));
 
 } // namespace headless

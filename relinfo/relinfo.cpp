@@ -1,6 +1,7 @@
 // relinfo: the group's release information under a fixed logo, scrolled
 // through a 16-row window until Esc.
 #include "console.h"
+#include "program_name.h"
 #include "relinfo_screens.h"
 
 #include <algorithm>
@@ -33,7 +34,8 @@ short scroll(short top, unsigned char key) {
     return top;
 }
 
-int main() {
+int main(int, char **argv) {
+    con::name_program(argv[0], "Qu0RTEX Release Information", "qtx-relinfo");
     _setcursortype(_NOCURSOR);
     clrscr();
     puttext(1, 1, 80, 6, HEADER);

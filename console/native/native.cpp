@@ -1,9 +1,9 @@
 // The display a program gets: the terminal it runs in, else a window.
 #include "backend.h"
+#include "program_name.h"
 #include "term_backend.h"
 #include "window.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +25,7 @@ Backend &choose() {
     if (term::terminal_available()) return term::terminal_backend();
     if (display_available())
         if (Backend *w = window_backend_or_null()) return *w;
-    fprintf(stderr, "%s: needs a terminal or a graphical display\n", program_invocation_short_name);
+    fprintf(stderr, "%s: needs a terminal or a graphical display\n", program_name());
     exit(1);
 }
 } // namespace

@@ -3,11 +3,11 @@
 #include "backend.h"
 #include "native/window.h"
 #include "pc_raster.h"
+#include "program_name.h"
 #include "sdl_keys.h"
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +34,7 @@ class WindowBackend : public Backend {
         s.cursor_x = s.cursor_y = 1;
         s.cursor_type = 2;
         int scale = initial_scale();
-        const char *title = program_invocation_short_name;
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window_ = SDL_CreateWindow(program_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    VGA_WIDTH * scale, 540 * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) fail("cannot open a window");
@@ -118,7 +117,7 @@ class WindowBackend : public Backend {
 
   private:
     [[noreturn]] void fail(const char *what) {
-        fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, SDL_GetError());
+        fprintf(stderr, "%s: %s: %s\n", program_name(), what, SDL_GetError());
         exit(1);
     }
 
@@ -255,7 +254,7 @@ class WindowBackend : public Backend {
     [[noreturn]] void closed() {
         shutdown(shown_);
         fflush(stdout);
-        fprintf(stderr, "%s: the window was closed\n", program_invocation_short_name);
+        fprintf(stderr, "%s: the window was closed\n", program_name());
         _exit(1);
     }
 
@@ -278,6 +277,10 @@ class WindowBackend : public Backend {
 Backend *window_backend_or_null() {
     static WindowBackend *instance = nullptr;
     if (instance) return instance;
+    // The window's class names the desktop entry (read when video starts);
+    // one the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", program_window_class(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", program_window_class(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // SDL falls back to drawing into memory when no display answers; that is
     // no display for a person.

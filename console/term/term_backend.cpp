@@ -2,6 +2,7 @@
 
 #include "frame_writer.h"
 #include "key_decoder.h"
+#include "program_name.h"
 
 #include <cerrno>
 #include <csignal>
@@ -219,7 +220,7 @@ int TerminalBackend::start(con::Screen &s) {
         if (query_cursor(row2, col2) && row2 == row && col2 != col + 1) {
             std::string msg =
                 "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H\x1b[2X\r\n";
-            msg += std::string(program_invocation_short_name) +
+            msg += std::string(con::program_name()) +
                    ": this terminal shows block and line characters two cells wide; the\r\n"
                    "pictures will look broken. Set the terminal's ambiguous-width characters to\r\n"
                    "narrow (single width) to see them right.\r\n";
@@ -336,8 +337,7 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
 void TerminalBackend::lost_terminal() {
     leave_raw();
     gone_ = true;
-    std::string msg =
-        std::string(program_invocation_short_name) + ": the terminal closed (end of input)\n";
+    std::string msg = std::string(con::program_name()) + ": the terminal closed (end of input)\n";
     write_all(2, msg.data(), msg.size());
     exit(1);
 }

@@ -107,13 +107,20 @@ std::vector<headless::Event> music_calls() {
 
 namespace {
 con::Screen last_screen;
-}
 
-int run(int (*program)()) {
+template <class Program> int run_and_keep_screen(Program program) {
     int result = headless::run(program);
     last_screen = headless::screen();
     con::reset_core(); // the console had taken standard output over
     return result;
+}
+} // namespace
+
+int run(int (*program)()) {
+    return run_and_keep_screen(program);
+}
+int run(int (*program_main)(int, char **)) {
+    return run_and_keep_screen(program_main);
 }
 
 const con::Screen &final_screen() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The program's own entry points, as the test build exposes them.
-int apply_main();
+int apply_main(int argc, char **argv);
 int input(int lengte);
 int save_it(const char *filename);
 int song_number(int r);
@@ -47,6 +47,7 @@ std::vector<headless::Event> music_calls();
 // Runs `program` on the headless display set up before, keeps its last
 // screen and gives standard output back to the test.
 int run(int (*program)());
+int run(int (*program_main)(int, char **));
 const con::Screen &final_screen();
 
 // Runs the program on an 80 x 25 display with `keys` arriving at time 0.

@@ -24,6 +24,15 @@ struct ToolRun {
     std::string output;
 };
 
+// A path as one shell word. Built by appending: GCC 12 warns (-Wrestrict,
+// wrongly) on a short literal added to a temporary string.
+std::string quoted(const fs::path &p) {
+    std::string s = "'";
+    s += p.string();
+    s += '\'';
+    return s;
+}
+
 ToolRun songwav(const std::string &arguments) {
     const std::string command = "'" SONGWAV "' " + arguments + " 2>&1";
     ToolRun r{0, ""};
@@ -72,8 +81,8 @@ class Songwav : public testing::Test {
 
 TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
     const fs::path wav = dir / "tone.wav";
-    ToolRun r = songwav("--seconds 6 --fade-at 1 --stop-at 3 '" + (dir / "tone.hsc").string() +
-                        "' '" + wav.string() + "'");
+    ToolRun r = songwav("--seconds 6 --fade-at 1 --stop-at 3 " + quoted(dir / "tone.hsc") + " " +
+                        quoted(wav));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("peak "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("RMS "), std::string::npos) << r.output;
@@ -90,10 +99,10 @@ TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
 }
 
 TEST_F(Songwav, RefusesWhatItCannotPlay) {
-    const std::string out = "'" + (dir / "out.wav").string() + "'";
+    const std::string out = quoted(dir / "out.wav");
     EXPECT_NE(songwav("").status, 0);
-    EXPECT_NE(songwav("--seconds x '" + (dir / "tone.hsc").string() + "' " + out).status, 0);
-    EXPECT_NE(songwav("--emulator opl9 '" + (dir / "tone.hsc").string() + "' " + out).status, 0);
+    EXPECT_NE(songwav("--seconds x " + quoted(dir / "tone.hsc") + " " + out).status, 0);
+    EXPECT_NE(songwav("--emulator opl9 " + quoted(dir / "tone.hsc") + " " + out).status, 0);
 
     // An order list that names a pattern the file does not hold.
     auto module = test_songs::held_tone();
@@ -101,7 +110,7 @@ TEST_F(Songwav, RefusesWhatItCannotPlay) {
     std::ofstream(dir / "short.hsc", std::ios::binary)
         .write(reinterpret_cast<const char *>(module.data()),
                static_cast<std::streamsize>(module.size()));
-    ToolRun r = songwav("'" + (dir / "short.hsc").string() + "' " + out);
+    ToolRun r = songwav(quoted(dir / "short.hsc") + " " + out);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("shorter than"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir / "out.wav"));

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-int relinfo_main();
+int relinfo_main(int argc, char **argv);
 
 namespace {
 

@@ -8,6 +8,7 @@
 // back, Control-R clears the key row, Control-Q quit. Every other key byte is shown in hex.
 #include "console.h"
 #include "glyph_pages.h"
+#include "program_name.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,7 @@ void show_keys(const std::string &hex) {
 } // namespace
 
 int main(int argc, char **argv) {
+    con::name_program(argv[0], "glyph demo", "glyph_demo");
     if (argc > 1 && strcmp(argv[1], "--lines") == 0) {
         textmode(C80); // already the mode: nothing is cleared
         printf("first line\n");

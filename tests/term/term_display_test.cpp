@@ -52,9 +52,11 @@ int wrong_cells(const Terminal &t, int page, term::ColourDepth depth, std::strin
             bool ok = c.ch == cp437::TO_UNICODE[g] && colour_is(c.bg, (a >> 4) & 7, depth);
             // A blank shows no foreground, so only its background counts.
             if (!blank) ok = ok && colour_is(c.fg, a & 15, depth) && c.blink == ((a & 0x80) != 0);
-            if (!ok && wrong++ == 0)
-                first = "(" + std::to_string(x) + "," + std::to_string(y) + ") attr " +
-                        std::to_string(a) + ": " + describe(c);
+            if (!ok && wrong++ == 0) {
+                std::ostringstream where;
+                where << "(" << x << "," << y << ") attr " << a << ": " << describe(c);
+                first = where.str();
+            }
         }
     return wrong;
 }

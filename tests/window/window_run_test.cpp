@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-int relinfo_main();
+int relinfo_main(int argc, char **argv);
 
 namespace {
 

@@ -43,7 +43,10 @@ std::string module_listing(const std::vector<std::uint8_t> &m,
     for (std::size_t i = 0; i < order_length && pattern_offset <= m.size(); ++i) {
         const std::uint8_t e = m[order_offset + i];
         if (e == 0xFF) break;
-        out += e & 0x80 ? " jump " + std::to_string(e & 0x7F) : " " + std::to_string(e);
+        // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a
+        // short literal added to a temporary string.
+        out += e & 0x80 ? " jump " : " ";
+        out += std::to_string(e & 0x80 ? e & 0x7F : e);
     }
     out += "\n";
     for (std::size_t p = 0; pattern_offset + (p + 1) * pattern_bytes <= m.size(); ++p) {
@@ -56,7 +59,8 @@ std::string module_listing(const std::vector<std::uint8_t> &m,
             out += label;
             for (std::size_t ch = 0; ch < 9; ++ch) {
                 const std::size_t at = pattern_offset + p * pattern_bytes + (row * 9 + ch) * 2;
-                out += " " + cell_text(m[at], m[at + 1]);
+                out += ' ';
+                out += cell_text(m[at], m[at + 1]);
             }
             out += "\n";
         }

@@ -311,10 +311,12 @@ class Compiler {
     void fill_echo(Pattern &p, const ChannelLine &line) {
         const std::vector<Token> &t = line.tokens;
         std::size_t source = 0, last = 0;
-        std::optional<long> delay = t.size() >= 3 ? whole_number(t[2].text) : std::optional<long>();
+        // A plain number, 0 when missing: GCC warns (wrongly) that an optional
+        // read here may be uninitialized.
+        const long delay = t.size() >= 3 ? whole_number(t[2].text).value_or(0) : 0;
         int transpose = 0;
         bool good = t.size() >= 3 && t.size() <= 4 && parse_channels(t[1], source, last) &&
-                    source == last && delay && *delay >= 1 && *delay < static_cast<long>(rows) &&
+                    source == last && delay >= 1 && delay < static_cast<long>(rows) &&
                     line.first == line.last;
         if (good && t.size() == 4) {
             std::string stem;
@@ -333,8 +335,8 @@ class Compiler {
         }
         ChannelCells &out = p.cells[line.first];
         out = ChannelCells{};
-        for (std::size_t r = static_cast<std::size_t>(*delay); r < rows; ++r) {
-            const Cell &c = p.cells[source][r - static_cast<std::size_t>(*delay)];
+        for (std::size_t r = static_cast<std::size_t>(delay); r < rows; ++r) {
+            const Cell &c = p.cells[source][r - static_cast<std::size_t>(delay)];
             if (c.note == key_off_note) {
                 out[r].note = key_off_note;
             } else if (c.note >= 1 && c.note <= 96) {
