@@ -23,7 +23,7 @@ struct Core {
 Core g;
 
 void wipe(uint8_t attr) {
-    for (int i = 0; i < COLS * MAX_ROWS; ++i) {
+    for (int i = 0; i < kCols * kMaxRows; ++i) {
         g.screen.cells[i * 2] = ' ';
         g.screen.cells[i * 2 + 1] = attr;
     }
@@ -79,14 +79,14 @@ Core &core() {
 }
 
 bool rect_ok(int left, int top, int right, int bottom) {
-    return left >= 1 && top >= 1 && right <= COLS && bottom <= g.screen.rows && left <= right &&
+    return left >= 1 && top >= 1 && right <= kCols && bottom <= g.screen.rows && left <= right &&
            top <= bottom;
 }
 
 void scroll_up(uint8_t fill_attr) {
     Screen &s = g.screen;
-    memmove(s.cells, s.cells + COLS * 2, static_cast<size_t>(COLS * 2 * (s.rows - 1)));
-    for (int x = 1; x <= COLS; ++x) {
+    memmove(s.cells, s.cells + kCols * 2, static_cast<size_t>(kCols * 2 * (s.rows - 1)));
+    for (int x = 1; x <= kCols; ++x) {
         uint8_t *c = s.cell(x, s.rows);
         c[0] = ' ';
         c[1] = fill_attr;
@@ -97,7 +97,7 @@ void scroll_up(uint8_t fill_attr) {
 // console output of the PC does.
 void settle_cursor(uint8_t fill_attr) {
     Screen &s = g.screen;
-    if (s.cursor_x > COLS) {
+    if (s.cursor_x > kCols) {
         s.cursor_x = 1;
         s.cursor_y++;
     }
@@ -137,7 +137,7 @@ void teletype(const char *text, size_t len) {
             s.cursor_x++;
             break;
         }
-        settle_cursor(s.attr(s.cursor_x > COLS ? COLS : s.cursor_x,
+        settle_cursor(s.attr(s.cursor_x > kCols ? kCols : s.cursor_x,
                              s.cursor_y > s.rows ? s.rows : s.cursor_y));
     }
 }
@@ -201,7 +201,7 @@ int gettext(int left, int top, int right, int bottom, void *destin) {
 void gotoxy(int x, int y) {
     con::core();
     con::flush_stdout();
-    if (x < 1 || x > con::COLS || y < 1 || y > g.screen.rows) return;
+    if (x < 1 || x > con::kCols || y < 1 || y > g.screen.rows) return;
     g.screen.cursor_x = x;
     g.screen.cursor_y = y;
 }

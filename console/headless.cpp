@@ -44,7 +44,7 @@ class Headless final : public con::Backend {
         s.rows = con::rows_of_mode(st.opt.mode);
         s.cursor_x = st.opt.cursor_x;
         s.cursor_y = st.opt.cursor_y;
-        for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i) s.cells[i * 2 + 1] = static_cast<uint8_t>(st.opt.normal_attr);
+        for (int i = 0; i < con::kCols * con::kMaxRows; ++i) s.cells[i * 2 + 1] = static_cast<uint8_t>(st.opt.normal_attr);
         return st.opt.normal_attr;
     }
     void present(const con::Screen &s, bool) override {
@@ -120,7 +120,7 @@ bool shut_down() { return st.shut; }
 
 std::string row_text(const con::Screen &s, int row) {
     std::string out;
-    for (int x = 1; x <= con::COLS; ++x) cp437::append_utf8(out, s.ch(x, row));
+    for (int x = 1; x <= con::kCols; ++x) cp437::append_utf8(out, s.ch(x, row));
     return out;
 }
 

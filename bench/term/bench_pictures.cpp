@@ -9,7 +9,7 @@ void mode(con::Screen &s, int rows) {
     s.mode = rows == 50 ? 64 : 3;
     s.rows = rows;
     s.cursor_type = 0;
-    for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i) {
+    for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
         s.cells[i * 2] = ' ';
         s.cells[i * 2 + 1] = 0x07;
     }
@@ -21,7 +21,7 @@ void put(con::Screen &s, int x, int y, unsigned char ch, unsigned char attr) {
 }
 
 void text(con::Screen &s, int x, int y, const char *t, unsigned char attr) {
-    for (; *t && x <= con::COLS; ++t, ++x)
+    for (; *t && x <= con::kCols; ++t, ++x)
         put(s, x, y, static_cast<unsigned char>(*t), attr);
 }
 
@@ -37,18 +37,18 @@ unsigned next(unsigned &seed) {
 }
 
 void frame(con::Screen &s, unsigned char attr) {
-    for (int x = 2; x < con::COLS; ++x) {
+    for (int x = 2; x < con::kCols; ++x) {
         put(s, x, 1, 0xCD, attr);
         put(s, x, s.rows, 0xCD, attr);
     }
     for (int y = 2; y < s.rows; ++y) {
         put(s, 1, y, 0xBA, attr);
-        put(s, con::COLS, y, 0xBA, attr);
+        put(s, con::kCols, y, 0xBA, attr);
     }
     put(s, 1, 1, 0xC9, attr);
-    put(s, con::COLS, 1, 0xBB, attr);
+    put(s, con::kCols, 1, 0xBB, attr);
     put(s, 1, s.rows, 0xC8, attr);
-    put(s, con::COLS, s.rows, 0xBC, attr);
+    put(s, con::kCols, s.rows, 0xBC, attr);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ void frame(con::Screen &s, unsigned char attr) {
 void form(con::Screen &s) {
     mode(s, 25);
     for (int y = 1; y <= 25; ++y)
-        for (int x = 1; x <= con::COLS; ++x)
+        for (int x = 1; x <= con::kCols; ++x)
             put(s, x, y, ' ', 0x10);
     frame(s, 0x19);
     text(s, 30, 2, "APPLiCATi0N F0RM", 0x1E);
@@ -75,7 +75,7 @@ void form(con::Screen &s) {
             put(s, 25 + i, y, 0xFA, 0x18);
         put(s, 25 + len, y, ']', 0x17);
     }
-    for (int x = 2; x < con::COLS; ++x)
+    for (int x = 2; x < con::kCols; ++x)
         put(s, x, 24, 0xB0, 0x19);
 }
 
@@ -83,7 +83,7 @@ void art(con::Screen &s) {
     mode(s, 50);
     static const unsigned char SHADES[] = {' ', 0xB0, 0xB1, 0xB2, 0xDB, 0xDF, 0xDC};
     for (int y = 1; y <= 50; ++y)
-        for (int x = 1; x <= con::COLS; ++x) {
+        for (int x = 1; x <= con::kCols; ++x) {
             int wave = ((x * 3 + y * 5) / 7 + (x * y) / 37) % 14;
             unsigned char ch = SHADES[wave < 7 ? wave : 13 - wave];
             int fg = 8 + ((x / 10 + y / 12) % 8);
@@ -109,7 +109,7 @@ void menu(con::Screen &s, int highlighted) {
 
 void viewer(con::Screen &s, int first) {
     mode(s, 25);
-    for (int x = 1; x <= con::COLS; ++x) {
+    for (int x = 1; x <= con::kCols; ++x) {
         put(s, x, 1, 0xDC, 0x09);
         put(s, x, 4, 0xDF, 0x09);
         put(s, x, 21, 0xC4, 0x08);

@@ -1,6 +1,5 @@
 // The window display's cost: a full redraw, and the CPU a program uses while
 // it sits in a window with nothing changing and nothing blinking.
-#include "pc_raster.h"
 #include "x_session.h"
 
 #include <chrono>
@@ -38,17 +37,18 @@ int main(int argc, char **argv) {
     con::Screen s;
     s.mode = 64;
     s.rows = 50;
-    for (int i = 0; i < con::COLS * 50; ++i) {
+    for (int i = 0; i < con::kCols * 50; ++i) {
         s.cells[i * 2] = static_cast<uint8_t>(i);
         s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
     }
     const int frames = 200;
     auto t0 = std::chrono::steady_clock::now();
     unsigned sum = 0;
+    vga::Image img;
     for (int f = 0; f < frames; ++f) {
         s.cells[0] = static_cast<uint8_t>(f);
-        RgbImage img = con::vga_picture(s, {f % 2 == 0, true});
-        sum += img.rgb[static_cast<size_t>(f) * 3];
+        vga::draw_picture(s, {f % 2 == 0, true}, img);
+        sum += img.rgba[static_cast<size_t>(f) * vga::kBytesPerPixel];
     }
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /

@@ -2,12 +2,13 @@
 // whole multiples to a 4:3 frame, with the keyboard turned into PC key bytes.
 #include "backend.h"
 #include "native/window.h"
-#include "pc_raster.h"
 #include "program_name.h"
 #include "sdl_keys.h"
+#include "vga_picture.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +19,12 @@
 namespace con {
 namespace {
 
-// The VGA's blink rates at its 70 Hz refresh: the cursor every 8 frames,
-// blinking text every 16.
-constexpr long long CURSOR_HALF_PERIOD_MS = 8 * 1000 / 70;
-constexpr long long TEXT_HALF_PERIOD_MS = 16 * 1000 / 70;
 // The keyboard's typematic defaults: 500 ms delay, 10.9 characters a second.
-constexpr long long REPEAT_DELAY_MS = 500;
-constexpr long long REPEAT_INTERVAL_MS = 92;
+constexpr long long kRepeatDelayMs = 500;
+constexpr long long kRepeatIntervalMs = 92;
+// The window opens at the largest whole multiple of the frame that fits in
+// this share of the desktop.
+constexpr int kDesktopPercent = 90;
 
 class WindowBackend : public Backend {
   public:
@@ -35,14 +35,14 @@ class WindowBackend : public Backend {
         s.cursor_type = 2;
         int scale = initial_scale();
         window_ = SDL_CreateWindow(program_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   VGA_WIDTH * scale, 540 * scale,
+                                   vga::kFrameWidth * scale, vga::kFrameHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) fail("cannot open a window");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) fail("cannot draw in the window");
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     VGA_WIDTH, VGA_HEIGHT);
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     vga::kPictureWidth, vga::kPictureHeight);
         if (!picture_) fail("cannot draw in the window");
         SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
         SDL_StartTextInput();
@@ -65,7 +65,7 @@ class WindowBackend : public Backend {
             auto sooner = [&](long long t) {
                 if (t >= 0 && (wake < 0 || t < wake)) wake = t;
             };
-            if (have_screen_ && screen_blinks(shown_)) sooner(next_blink_change(now));
+            if (have_screen_ && vga::blinks(shown_)) sooner(next_blink_change(now));
             if (!repeat_bytes_.empty()) sooner(next_repeat_);
             if (deadline_ms >= 0 && now >= deadline_ms) {
                 pump(q);
@@ -85,7 +85,7 @@ class WindowBackend : public Backend {
             if (!repeat_bytes_.empty() && now >= next_repeat_) {
                 for (unsigned char b : repeat_bytes_)
                     q.push(b);
-                next_repeat_ = now + REPEAT_INTERVAL_MS;
+                next_repeat_ = now + kRepeatIntervalMs;
             }
             if (have_screen_ && blink_phase() != drawn_phase_) draw();
             if (q.size() > before) return;
@@ -125,24 +125,19 @@ class WindowBackend : public Backend {
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
         int scale = 1;
-        while (VGA_WIDTH * (scale + 1) <= usable.w * 9 / 10 &&
-               540 * (scale + 1) <= usable.h * 9 / 10)
+        while (vga::kFrameWidth * (scale + 1) <= usable.w * kDesktopPercent / 100 &&
+               vga::kFrameHeight * (scale + 1) <= usable.h * kDesktopPercent / 100)
             ++scale;
         return scale;
     }
 
     long long elapsed() { return now_ms() - static_cast<long long>(started_at_); }
 
-    BlinkPhase blink_phase() {
-        long long t = elapsed();
-        return {(t / TEXT_HALF_PERIOD_MS) % 2 == 0, (t / CURSOR_HALF_PERIOD_MS) % 2 == 0};
-    }
+    vga::BlinkPhase blink_phase() { return vga::blink_phase_at(elapsed()); }
 
     long long next_blink_change(long long now) {
-        long long t = now - static_cast<long long>(started_at_);
-        long long next = (t / CURSOR_HALF_PERIOD_MS + 1) * CURSOR_HALF_PERIOD_MS;
-        if (shown_.cursor_type == 0) next = (t / TEXT_HALF_PERIOD_MS + 1) * TEXT_HALF_PERIOD_MS;
-        return next + static_cast<long long>(started_at_);
+        const long long start = static_cast<long long>(started_at_);
+        return vga::next_blink_change(now - start, shown_.cursor_type != 0) + start;
     }
 
     // The 720 x 400 picture fills a 4:3 frame, the largest whole multiple of
@@ -150,11 +145,11 @@ class WindowBackend : public Backend {
     SDL_Rect frame_rect() {
         int w, h;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        int k = w / VGA_WIDTH < h / 540 ? w / VGA_WIDTH : h / 540;
+        int k = std::min(w / vga::kFrameWidth, h / vga::kFrameHeight);
         SDL_Rect r;
         if (k >= 1) {
-            r.w = VGA_WIDTH * k;
-            r.h = 540 * k;
+            r.w = vga::kFrameWidth * k;
+            r.h = vga::kFrameHeight * k;
         } else if (w * 3 < h * 4) {
             r.w = w;
             r.h = w * 3 / 4;
@@ -170,8 +165,9 @@ class WindowBackend : public Backend {
     void draw() {
         if (!renderer_ || !have_screen_) return;
         drawn_phase_ = blink_phase();
-        RgbImage img = vga_picture(shown_, drawn_phase_);
-        SDL_UpdateTexture(picture_, nullptr, img.rgb.data(), VGA_WIDTH * 3);
+        vga::draw_picture(shown_, drawn_phase_, pixels_);
+        SDL_UpdateTexture(picture_, nullptr, pixels_.rgba.data(),
+                          pixels_.width * vga::kBytesPerPixel);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_Rect r = frame_rect();
@@ -191,7 +187,8 @@ class WindowBackend : public Backend {
             closed();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                closed();
             else
                 draw(); // shown, exposed, resized: whatever it was, draw again
             break;
@@ -210,7 +207,7 @@ class WindowBackend : public Backend {
             }
             std::vector<unsigned char> bytes = pc_bytes_of_key(k.sym, k.mod);
             repeat_key_ = k.sym;
-            next_repeat_ = now_ms() + REPEAT_DELAY_MS;
+            next_repeat_ = now_ms() + kRepeatDelayMs;
             if (!bytes.empty()) {
                 skip_text_ = true;
                 for (unsigned char b : bytes)
@@ -263,7 +260,8 @@ class WindowBackend : public Backend {
     SDL_Texture *picture_ = nullptr;
     Screen shown_;
     bool have_screen_ = false;
-    BlinkPhase drawn_phase_;
+    vga::BlinkPhase drawn_phase_;
+    vga::Image pixels_;
     Uint64 started_at_ = 0;
     SDL_Keycode repeat_key_ = 0;
     std::vector<unsigned char> repeat_bytes_;

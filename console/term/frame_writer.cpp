@@ -114,8 +114,8 @@ void FrameWriter::set_terminal_size(int rows, int cols) {
 }
 
 void FrameWriter::adopt(const con::Screen &s, int cursor_row, int cursor_col) {
-    for (int y = 1; y <= con::MAX_ROWS; ++y)
-        for (int x = 1; x <= con::COLS; ++x)
+    for (int y = 1; y <= con::kMaxRows; ++y)
+        for (int x = 1; x <= con::kCols; ++x)
             at(x, y) = Cell{s.ch(x, y), s.attr(x, y), FOREIGN};
     wipes_ = s.wipes;
     need_clear_ = false;
@@ -263,7 +263,7 @@ void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
 void FrameWriter::clear_all(const con::Screen &s) {
     int count[8] = {};
     for (int y = 1; y <= s.rows; ++y)
-        for (int x = 1; x <= con::COLS; ++x)
+        for (int x = 1; x <= con::kCols; ++x)
             count[bg_of(s.attr(x, y))]++;
     int bg = 0;
     for (int i = 1; i < 8; ++i)
@@ -278,29 +278,29 @@ void FrameWriter::clear_all(const con::Screen &s) {
 
 void FrameWriter::scroll_rows(const con::Screen &s) {
     const int R = s.rows;
-    int dirty[con::MAX_ROWS + 2] = {};
+    int dirty[con::kMaxRows + 2] = {};
     int dirty_rows = 0;
     for (int y = 1; y <= R; ++y) {
-        for (int x = 1; x <= con::COLS; ++x)
+        for (int x = 1; x <= con::kCols; ++x)
             dirty[y] += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
         dirty_rows += dirty[y] > 0;
     }
     if (dirty_rows < 1) return;
     auto row_shows = [&](int new_y, int old_y) {
-        for (int x = 1; x <= con::COLS; ++x)
+        for (int x = 1; x <= con::kCols; ++x)
             if (!shows(at(x, old_y), s.ch(x, new_y), s.attr(x, new_y))) return false;
         return true;
     };
     auto dirty_cells = [&](int y) { return dirty[y]; };
-    auto clean_cells = [&](int y) { return con::COLS - dirty[y]; };
+    auto clean_cells = [&](int y) { return con::kCols - dirty[y]; };
     auto any_foreign = [&](int top, int bottom) {
         for (int y = top; y <= bottom; ++y)
-            for (int x = 1; x <= con::COLS; ++x)
+            for (int x = 1; x <= con::kCols; ++x)
                 if (at(x, y).state == FOREIGN) return true;
         return false;
     };
     auto row_blank = [&](int y) {
-        for (int x = 1; x <= con::COLS; ++x)
+        for (int x = 1; x <= con::kCols; ++x)
             if (!blank(s.ch(x, y))) return false;
         return true;
     };
@@ -362,18 +362,18 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
     cx_ = cy_ = 1;
 
     Cell *row = model_;
-    auto row_at = [row](int y) { return row + (y - 1) * con::COLS; };
+    auto row_at = [row](int y) { return row + (y - 1) * con::kCols; };
     if (best_k > 0) {
         for (int y = best_top; y + k <= best_bottom; ++y)
-            memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::COLS);
+            memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::kCols);
         for (int y = best_bottom - k + 1; y <= best_bottom; ++y)
-            for (int x = 0; x < con::COLS; ++x)
+            for (int x = 0; x < con::kCols; ++x)
                 row_at(y)[x] = Cell{};
     } else {
         for (int y = best_bottom; y - k >= best_top; --y)
-            memcpy(row_at(y), row_at(y - k), sizeof(Cell) * con::COLS);
+            memcpy(row_at(y), row_at(y - k), sizeof(Cell) * con::kCols);
         for (int y = best_top; y < best_top + k; ++y)
-            for (int x = 0; x < con::COLS; ++x)
+            for (int x = 0; x < con::kCols; ++x)
                 row_at(y)[x] = Cell{};
     }
 }
@@ -383,15 +383,15 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
 void FrameWriter::take_over_changed_rows(const con::Screen &s) {
     for (int y = 1; y <= s.rows; ++y) {
         int x = 1;
-        while (x <= con::COLS && shows(at(x, y), s.ch(x, y), s.attr(x, y)))
+        while (x <= con::kCols && shows(at(x, y), s.ch(x, y), s.attr(x, y)))
             ++x;
-        for (; x <= con::COLS; ++x)
+        for (; x <= con::kCols; ++x)
             if (at(x, y).state == FOREIGN) at(x, y).state = UNKNOWN;
     }
 }
 
 void FrameWriter::draw_row(const con::Screen &s, int y) {
-    for (int x = 1; x <= con::COLS;) {
+    for (int x = 1; x <= con::kCols;) {
         uint8_t ch = s.ch(x, y), attr = s.attr(x, y);
         if (shows(at(x, y), ch, attr)) {
             ++x;
@@ -401,7 +401,7 @@ void FrameWriter::draw_row(const con::Screen &s, int y) {
         // but what the terminal showed before is not erased where it may stay.
         int n = 0;
         if (blank(ch)) {
-            while (x + n <= con::COLS) {
+            while (x + n <= con::kCols) {
                 const Cell &m = at(x + n, y);
                 uint8_t c = s.ch(x + n, y), a = s.attr(x + n, y);
                 if (!blank(c) || bg_of(a) != bg_of(attr)) break;
@@ -409,11 +409,11 @@ void FrameWriter::draw_row(const con::Screen &s, int y) {
                 ++n;
             }
         }
-        bool to_end = x + n - 1 == con::COLS;
+        bool to_end = x + n - 1 == con::kCols;
         if (n >= (to_end ? 5 : 10)) {
             move_to(x, y, &s);
             set_attr(attr, true);
-            if (to_end && term_cols_ == con::COLS)
+            if (to_end && term_cols_ == con::kCols)
                 out_ += "\x1b[K";
             else
                 out_ += "\x1b[" + std::to_string(n) + "X";
@@ -485,9 +485,9 @@ std::string restore_prefix(bool shape_changed) {
 std::string FrameWriter::emergency_restore() const {
     // The row below the lowest row that shows something.
     int last = 0;
-    for (int y = 1; y <= con::MAX_ROWS; ++y)
-        for (int x = 1; x <= con::COLS; ++x) {
-            const Cell &c = model_[(y - 1) * con::COLS + (x - 1)];
+    for (int y = 1; y <= con::kMaxRows; ++y)
+        for (int x = 1; x <= con::kCols; ++x) {
+            const Cell &c = model_[(y - 1) * con::kCols + (x - 1)];
             if (c.state == KNOWN && (!blank(c.ch) || bg_of(c.attr) != 0)) last = y;
         }
     std::string s = restore_prefix(shape_changed_);

@@ -53,7 +53,7 @@ class FrameWriter {
     struct Cell {
         uint8_t ch = ' ', attr = 0x07, state = UNKNOWN;
     };
-    Cell &at(int x, int y) { return model_[(y - 1) * con::COLS + (x - 1)]; }
+    Cell &at(int x, int y) { return model_[(y - 1) * con::kCols + (x - 1)]; }
     bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
     void clear_all(const con::Screen &s);
     void scroll_rows(const con::Screen &s);
@@ -68,7 +68,7 @@ class FrameWriter {
 
     Capabilities caps_;
     int term_rows_ = 25, term_cols_ = 80;
-    Cell model_[con::COLS * con::MAX_ROWS];
+    Cell model_[con::kCols * con::kMaxRows];
     unsigned wipes_ = 0;
     bool need_clear_ = true;
     int sgr_ = -1;        // attribute the terminal's pen has, -1 unknown

@@ -86,7 +86,7 @@ class TerminalBackend final : public con::Backend {
     void leave_raw();
     void install_signals();
     void read_size();
-    bool too_small(const con::Screen &s) const { return s.rows > rows_ || cols_ < con::COLS; }
+    bool too_small(const con::Screen &s) const { return s.rows > rows_ || cols_ < con::kCols; }
     void draw(const con::Screen &s);
     void remember_restore();
     bool read_tty(long long now, std::vector<unsigned char> &keys);
@@ -240,7 +240,7 @@ int TerminalBackend::start(con::Screen &s) {
             write_all(g_out_fd, scroll.data(), scroll.size());
             row = s.rows;
         }
-        s.cursor_x = col < 1 ? 1 : col > con::COLS ? con::COLS : col;
+        s.cursor_x = col < 1 ? 1 : col > con::kCols ? con::kCols : col;
         s.cursor_y = row < 1 ? 1 : row;
         writer_.adopt(s, row, col);
         std::string place = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";

@@ -1,6 +1,6 @@
 // ANSI art export with its SAUCE record, and the exchange tool.
 #include "ansi_export.h"
-#include "cell_render.h"
+#include "vga_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -184,9 +184,8 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
         std::vector<uint32_t> theirs = pixels(png, w, h);
         ASSERT_EQ(w, 640);
         ASSERT_EQ(h, 240);
-        RenderOptions o;
-        o.blink = ice ? BlinkShow::bright_bg : BlinkShow::foreground;
-        RgbImage ours = render_cells(img.bytes.data(), 80, 30, o);
+        vga::CellStyle o{8, false, ice ? vga::Blink::kBrightBackground : vga::Blink::kVisible};
+        vga::Image ours = vga::cells_image({img.bytes.data(), 80, 30}, o);
         int differ = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

@@ -5,7 +5,7 @@
 #include "console.h"
 #include "headless.h"
 #include "relinfo_screens.h"
-#include "screen_png.h"
+#include "png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST(Viewer, FirstFrameShowsTheStartOfTheBody) {
     EXPECT_EQ(headless::row_text(first, 20).substr(0, 2), "==");
     EXPECT_NE(headless::row_text(first, 21).find("G R 0 U P   N E W S"), std::string::npos);
     EXPECT_EQ(headless::row_text(first, 23), std::string(80, ' '));
-    write_screen_png(first, SCREEN_PNG);
+    qtx::tools::write_screen_png(first, SCREEN_PNG);
 }
 
 TEST(Viewer, LastWindowEndsWithTheClosingLine) {

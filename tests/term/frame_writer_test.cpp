@@ -21,7 +21,7 @@ using emulated::colour_is;
 std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
                        term::ColourDepth depth) {
     for (int y = 1; y <= s.rows; ++y)
-        for (int x = 1; x <= con::COLS; ++x) {
+        for (int x = 1; x <= con::kCols; ++x) {
             pty_vterm::Cell c = t.cell(y, x);
             uint8_t ch = s.ch(x, y), a = s.attr(x, y);
             bool blank = ch == 0 || ch == ' ';
@@ -52,11 +52,11 @@ bool sets_scroll_region(const std::string &b) {
 void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
     // Runs of one glyph and colour, like drawn art, with some blank stretches.
     for (int y = top; y <= bottom; ++y)
-        for (int x = 1; x <= con::COLS;) {
+        for (int x = 1; x <= con::kCols;) {
             int len = 1 + static_cast<int>(rng() % 12);
             uint8_t ch = rng() % 3 == 0 ? ' ' : static_cast<uint8_t>(rng() % 256);
             uint8_t attr = static_cast<uint8_t>(rng() % 256);
-            for (int i = 0; i < len && x <= con::COLS; ++i, ++x) {
+            for (int i = 0; i < len && x <= con::kCols; ++i, ++x) {
                 s.cell(x, y)[0] = ch;
                 s.cell(x, y)[1] = attr;
             }
@@ -65,7 +65,7 @@ void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
 
 void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rng) {
     uint8_t *base = s.cells;
-    size_t row = con::COLS * 2;
+    size_t row = con::kCols * 2;
     if (by > 0) {
         memmove(base + (top - 1) * row, base + (top - 1 + by) * row, (bottom - top + 1 - by) * row);
         fill_random(s, rng, bottom - by + 1, bottom);
@@ -124,11 +124,11 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
             case 3: // a character is typed at the cursor
                 s.cell(s.cursor_x, s.cursor_y)[0] = static_cast<uint8_t>('a' + rng() % 26);
                 s.cell(s.cursor_x, s.cursor_y)[1] = 0x1B;
-                if (s.cursor_x < con::COLS) s.cursor_x++;
+                if (s.cursor_x < con::kCols) s.cursor_x++;
                 break;
             case 4:
                 s.cursor_type = static_cast<int>(rng() % 3);
-                s.cursor_x = 1 + static_cast<int>(rng() % con::COLS);
+                s.cursor_x = 1 + static_cast<int>(rng() % con::kCols);
                 s.cursor_y = 1 + static_cast<int>(rng() % rows);
                 break;
             case 5: // wiped and drawn again
@@ -187,7 +187,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     pty_vterm::Terminal t(25, 80);
     t.feed_emulator("$ first\r\n$ second\r\n");
     con::Screen s;
-    for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i)
+    for (int i = 0; i < con::kCols * con::kMaxRows; ++i)
         s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
     term::FrameWriter w;
     w.adopt(s, 3, 1);
@@ -209,7 +209,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     EXPECT_EQ(t.row_text(2).substr(0, 11), "\u2588        ");
     EXPECT_EQ(difference(t, s, term::ColourDepth::TrueColour), "");
     // A wipe starts from a clear terminal.
-    for (int i = 0; i < con::COLS * con::MAX_ROWS; ++i)
+    for (int i = 0; i < con::kCols * con::kMaxRows; ++i)
         s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
     s.wipes++;

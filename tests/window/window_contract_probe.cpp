@@ -36,7 +36,7 @@ void dump_screen(const char *path) {
     const con::Screen &s = con::current_screen();
     FILE *f = fopen(path, "wb");
     fprintf(f, "%d %d %d %d\n", s.rows, s.cursor_x, s.cursor_y, s.cursor_type);
-    fwrite(s.cells, 1, static_cast<size_t>(s.rows) * con::COLS * 2, f);
+    fwrite(s.cells, 1, static_cast<size_t>(s.rows) * con::kCols * 2, f);
     fclose(f);
 }
 

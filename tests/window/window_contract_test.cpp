@@ -1,7 +1,6 @@
 // The console operations on the window display, as a person sees them: the
 // picture in the window, the blink, the keys typed, a delay that keeps them
 // and a key held down.
-#include "pc_raster.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +53,7 @@ con::Screen read_screen(const std::string &path) {
     std::istringstream in(s);
     in >> screen.rows >> screen.cursor_x >> screen.cursor_y >> screen.cursor_type;
     size_t at = s.find('\n') + 1;
-    memcpy(screen.cells, s.data() + at, static_cast<size_t>(screen.rows) * con::COLS * 2);
+    memcpy(screen.cells, s.data() + at, static_cast<size_t>(screen.rows) * con::kCols * 2);
     screen.mode = screen.rows == 50 ? 64 : 3;
     return screen;
 }
@@ -72,10 +71,10 @@ TEST(WindowContract, PictureBlinkKeysAndDelay) {
     ASSERT_TRUE(wait_for_line(report, "ready 25", 8000));
     con::Screen s25 = read_screen(dir + "/screen25.bin");
     EXPECT_EQ(s25.cursor_type, 2);
-    std::vector<RgbImage> phases;
+    std::vector<vga::Image> phases;
     for (bool text : {true, false})
         for (bool cursor : {true, false})
-            phases.push_back(con::vga_picture(s25, {text, cursor}));
+            phases.push_back(vga::picture(s25, {text, cursor}));
     EXPECT_TRUE(wait_for_each(x.name(), phases, 10000))
         << "every phase of the blinking text and cursor shown";
 
@@ -98,9 +97,8 @@ TEST(WindowContract, PictureBlinkKeysAndDelay) {
 
     // 80 x 50, cursor hidden: 9 x 8 cells filling the same 720 x 400.
     con::Screen s50 = read_screen(dir + "/screen50.bin");
-    EXPECT_EQ(
-        wait_for_picture(x.name(), con::vga_picture(s50, {true, false}), 6000, dir + "/screen50"),
-        0);
+    EXPECT_EQ(wait_for_picture(x.name(), vga::picture(s50, {true, false}), 6000, dir + "/screen50"),
+              0);
     ASSERT_TRUE(type_keys(x.name(), "Return"));
     ASSERT_TRUE(wait_for_line(report, "hold", 4000));
     EXPECT_EQ(keys_reported(slurp(report)).back(), 13);

@@ -3,7 +3,6 @@
 // same keys.
 #include "backend.h"
 #include "headless.h"
-#include "pc_raster.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +20,13 @@ using namespace xsession;
 
 // The screen the headless display shows after `keys`, as the window would
 // draw it (the cursor hidden, blinking text in its visible phase).
-RgbImage expected_relinfo(const std::vector<unsigned char> &keys) {
+vga::Image expected_relinfo(const std::vector<unsigned char> &keys) {
     headless::reset();
     headless::keys_at(0, keys);
     headless::run(relinfo_main);
     con::Screen s = headless::screen();
     con::reset_core(); // gives standard output back to the test
-    return con::vga_picture(s, {true, false});
+    return vga::picture(s, {true, false});
 }
 
 TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {

@@ -1,7 +1,5 @@
 #include "x_session.h"
 
-#include "pc_raster.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,13 +61,14 @@ uint32_t be32(const unsigned char *p) {
     return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-long mismatches(const Shot &shot, const RgbImage &want) {
-    const int left = (shot.width - con::VGA_WIDTH) / 2, top = (shot.height - 540) / 2;
+long mismatches(const Shot &shot, const vga::Image &want) {
+    const int left = (shot.width - vga::kFrameWidth) / 2,
+              top = (shot.height - vga::kFrameHeight) / 2;
     long bad = 0;
     // Each of the 400 lines is compared where it lands for certain among the 540.
-    for (int r = 0; r < con::VGA_HEIGHT; ++r) {
-        int y = top + (2 * r + 1) * 540 / (2 * con::VGA_HEIGHT);
-        for (int x = 0; x < con::VGA_WIDTH; ++x)
+    for (int r = 0; r < vga::kPictureHeight; ++r) {
+        int y = top + (2 * r + 1) * vga::kFrameHeight / (2 * vga::kPictureHeight);
+        for (int x = 0; x < vga::kPictureWidth; ++x)
             if (shot.at(left + x, y) != want.pixel(x, r)) ++bad;
     }
     return bad;
@@ -131,7 +130,7 @@ bool screenshot(const std::string &display, Shot &out) {
     return true;
 }
 
-long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms,
+long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name) {
     long best = -1;
     Shot last;
@@ -154,7 +153,7 @@ long wait_for_picture(const std::string &display, const RgbImage &want, int time
     return best;
 }
 
-bool wait_for_each(const std::string &display, const std::vector<RgbImage> &phases,
+bool wait_for_each(const std::string &display, const std::vector<vga::Image> &phases,
                    int timeout_ms) {
     std::vector<bool> seen(phases.size());
     for (int t = 0; t < timeout_ms; t += 60) {

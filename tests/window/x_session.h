@@ -1,7 +1,7 @@
 // A virtual X display for tests of the window display: start one, run a
 // program on it, type keys, and compare its screen with a picture.
 #pragma once
-#include "cell_render.h"
+#include "vga_picture.h"
 
 #include <cstdint>
 #include <string>
@@ -36,11 +36,12 @@ bool screenshot(const std::string &display, Shot &out);
 // frame centred on the display) exactly; otherwise returns the smallest
 // number of differing pixels seen, and leaves the last screenshot and the
 // picture as `name`-window.ppm and `name`-expected.ppm.
-long wait_for_picture(const std::string &display, const RgbImage &want, int timeout_ms,
+long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name);
 // The same for a picture that changes with time (blinking): true once every
 // one of `phases` was seen.
-bool wait_for_each(const std::string &display, const std::vector<RgbImage> &phases, int timeout_ms);
+bool wait_for_each(const std::string &display, const std::vector<vga::Image> &phases,
+                   int timeout_ms);
 
 // Keys as xdotool names them ("Down Next Escape", "a eacute F1").
 bool type_keys(const std::string &display, const std::string &keys);

@@ -3,7 +3,7 @@
 //   cellpng [options] SOURCE.img NAME OUT.png
 //   cellpng [options] --all DIR SOURCE.img...   (every image, DIR/NAME.png)
 #include "cell_input.h"
-#include "cell_render.h"
+#include "png_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
 namespace {
+
+struct Options {
+    int font_height = 0; // 16 or 8; 0 picks by the image's height
+    vga::Blink blink = vga::Blink::kVisible;
+    bool nine_dots = false;
+};
 
 int usage() {
     fprintf(
@@ -21,14 +28,18 @@ int usage() {
     return 2;
 }
 
-void render(const CellImage &img, const RenderOptions &o, const std::string &out) {
-    write_png(render_cells(img.bytes.data(), img.width, img.height, o), out);
+void render(const CellImage &img, const Options &o, const std::string &out) {
+    vga::CellStyle style;
+    style.glyph_height = o.font_height ? o.font_height : vga::glyph_height_for_rows(img.height);
+    style.nine_dots = o.nine_dots;
+    style.blink = o.blink;
+    write_png(vga::cells_image({img.bytes.data(), img.width, img.height}, style), out);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
-    RenderOptions o;
+int run(int argc, char **argv) {
+    Options o;
     int width = 80;
     std::string all_dir;
     std::vector<std::string> args;
@@ -42,11 +53,11 @@ int main(int argc, char **argv) {
         else if (a == "--blink" && more) {
             std::string b = argv[++i];
             if (b == "fg")
-                o.blink = BlinkShow::foreground;
+                o.blink = vga::Blink::kVisible;
             else if (b == "hide")
-                o.blink = BlinkShow::hidden;
+                o.blink = vga::Blink::kHidden;
             else if (b == "ice")
-                o.blink = BlinkShow::bright_bg;
+                o.blink = vga::Blink::kBrightBackground;
             else
                 return usage();
         } else if (a == "--nine")
@@ -77,4 +88,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // code page 437 glyphs. A font with a Unicode table is looked up through the
 // code page's glyphs; one without is taken to be in code page order.
 // Patches take single glyphs from another font where the first one differs.
+// The tables it writes are committed under console/vga; this regenerates them.
 #include "cp437.h"
 
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
 namespace {
 
 struct Font {
@@ -123,10 +125,15 @@ std::vector<unsigned char> glyph_for(const Font &f, int code, const std::string 
     return f.glyphs[static_cast<size_t>(it->second)];
 }
 
+std::string base_name(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
-int main(int argc, char **argv) {
-    std::string name, font_path, out_path;
+int run(int argc, char **argv) {
+    std::string name, font_path, out_path, origin;
     int height = 0;
     std::vector<std::string> patches; // CODE=FILE:INDEX
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -141,10 +148,12 @@ int main(int argc, char **argv) {
             patches.push_back(v);
         else if (a == "--out")
             out_path = v;
+        else if (a == "--origin")
+            origin = v;
     }
     if (name.empty() || font_path.empty() || out_path.empty() || height < 1) {
         fprintf(stderr, "usage: psf_glyphs --name ARRAY --height N --font F.psf.gz "
-                        "[--patch CODE=F.psf.gz:INDEX]... --out OUT.cpp\n");
+                        "[--patch CODE=F.psf.gz:INDEX]... [--origin TEXT] --out OUT.cpp\n");
         return 2;
     }
     try {
@@ -170,9 +179,13 @@ int main(int argc, char **argv) {
         }
         FILE *out = fopen(out_path.c_str(), "w");
         if (!out) throw std::runtime_error(out_path + ": cannot write");
-        fprintf(out, "// Generated from %s; do not edit.\n", font_path.c_str());
-        fprintf(out, "extern const unsigned char %s[256][%d];\n", name.c_str(), height);
-        fprintf(out, "const unsigned char %s[256][%d] = {\n", name.c_str(), height);
+        std::string from = base_name(font_path);
+        for (const auto &p : patches)
+            from += ", " + p.substr(0, p.find('=') + 1) + base_name(p.substr(p.find('=') + 1));
+        fprintf(out, "// Written by tools/psf_glyphs from %s.\n", from.c_str());
+        if (!origin.empty()) fprintf(out, "// %s\n", origin.c_str());
+        fprintf(out, "#include \"vga_glyphs.h\"\n\n// clang-format off\n");
+        fprintf(out, "const unsigned char vga::%s[256][%d] = {\n", name.c_str(), height);
         for (int c = 0; c < 256; ++c) {
             fprintf(out, "    {");
             for (int r = 0; r < height; ++r)
@@ -187,4 +200,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::run(argc, argv);
 }

@@ -1,5 +1,5 @@
-// The VGA font: every code page 437 glyph present and of the right shape.
-#include "vga_font.h"
+// The VGA glyphs: every code page 437 glyph present and of the right shape.
+#include "vga_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 int ink(int h, unsigned char code) {
     int n = 0;
     for (int r = 0; r < h; ++r)
-        n += std::popcount(static_cast<unsigned>(vga_glyph(h, code)[r]));
+        n += std::popcount(static_cast<unsigned>(vga::glyph(h, code)[r]));
     return n;
 }
 
@@ -26,8 +26,8 @@ TEST_P(Font, BlanksAreEmptyAndEveryOtherGlyphIsItsOwn) {
         for (int b = a + 1; b < 256; ++b) {
             bool same = true;
             for (int r = 0; r < h; ++r)
-                same &= vga_glyph(h, static_cast<unsigned char>(a))[r] ==
-                        vga_glyph(h, static_cast<unsigned char>(b))[r];
+                same &= vga::glyph(h, static_cast<unsigned char>(a))[r] ==
+                        vga::glyph(h, static_cast<unsigned char>(b))[r];
             EXPECT_FALSE(same) << "glyphs " << a << " and " << b << " are identical";
         }
     }
@@ -35,7 +35,7 @@ TEST_P(Font, BlanksAreEmptyAndEveryOtherGlyphIsItsOwn) {
 
 TEST_P(Font, BlocksAndShadesHaveTheirShapes) {
     const int h = GetParam();
-    auto g = [&](int c) { return vga_glyph(h, static_cast<unsigned char>(c)); };
+    auto g = [&](int c) { return vga::glyph(h, static_cast<unsigned char>(c)); };
     // The half blocks split the cell between them (the VGA's 8x16 split is 7 + 9 rows).
     for (int r = 0; r < h; ++r) {
         EXPECT_EQ(g(0xDB)[r], 0xFF);
@@ -69,14 +69,5 @@ TEST_P(Font, BlocksAndShadesHaveTheirShapes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, Font, ::testing::Values(16, 8));
-
-TEST(Palette, IsTheVgaTextPalette) {
-    EXPECT_EQ(VGA_PALETTE[0], 0x000000u);
-    EXPECT_EQ(VGA_PALETTE[1], 0x0000AAu);
-    EXPECT_EQ(VGA_PALETTE[6], 0xAA5500u); // brown, not dark yellow
-    EXPECT_EQ(VGA_PALETTE[8], 0x555555u);
-    EXPECT_EQ(VGA_PALETTE[13], 0xFF55FFu);
-    EXPECT_EQ(VGA_PALETTE[15], 0xFFFFFFu);
-}
 
 } // namespace

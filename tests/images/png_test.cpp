@@ -1,0 +1,81 @@
+// VGA pictures written as PNG files.
+#include "png_file.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using qtx::tools::write_png;
+using qtx::tools::write_screen_png;
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+};
+
+Png read_png(const std::string &path) {
+    Png out;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return out;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return out;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    for (size_t i = 0; i < buf.size(); i += 3)
+        out.px.push_back(static_cast<uint32_t>(buf[i] << 16 | buf[i + 1] << 8 | buf[i + 2]));
+    return out;
+}
+
+std::string temp_path(const std::string &name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+TEST(Png, WrittenFileReadsBackPixelForPixel) {
+    const uint8_t row[] = {'Q', 0x0D, 0xFA, 0x08, 0xDB, 0x71};
+    vga::Image img = vga::cells_image({row, 3, 1}, {16, false, vga::Blink::kVisible});
+    std::string path = temp_path("cellpng_roundtrip.png");
+    write_png(img, path);
+    Png back = read_png(path);
+    ASSERT_EQ(back.width, 24);
+    ASSERT_EQ(back.height, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(back.at(x, y), img.pixel(x, y));
+    std::filesystem::remove(path);
+    EXPECT_THROW(write_png(img, "/nonexistent-dir/x.png"), std::runtime_error);
+}
+
+TEST(ScreenPng, IsTheVgaPictureWithTheCursor) {
+    for (int rows : {25, 50}) {
+        con::Screen s;
+        s.mode = rows == 50 ? 64 : 3;
+        s.rows = rows;
+        for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
+            s.cells[i * 2] = static_cast<uint8_t>(i);
+            s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
+        }
+        s.cursor_x = 5;
+        s.cursor_y = 3;
+        s.cursor_type = 1;
+        const std::string path = temp_path("screen.png");
+        write_screen_png(s, path);
+        Png back = read_png(path);
+        std::filesystem::remove(path);
+        vga::Image want = vga::picture(s, {});
+        ASSERT_EQ(back.width, vga::kPictureWidth);
+        ASSERT_EQ(back.height, vga::kPictureHeight);
+        for (int y = 0; y < back.height; ++y)
+            for (int x = 0; x < back.width; ++x)
+                ASSERT_EQ(back.at(x, y), want.pixel(x, y)) << rows << " rows at " << x << "," << y;
+    }
+}
+
+} // namespace
