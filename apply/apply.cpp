@@ -1,6 +1,8 @@
 // Qu0RTEX REKRUiT-MASTA: the group's application form. Opening picture and
 // music, main and role menus, the six forms typed straight into the screen,
 // and the saved form file.
+#include "apply.h"
+
 #include "console.h"
 #include "hsc.h"
 #include "program_name.h"
@@ -23,14 +25,14 @@ unsigned char buffer[80 * 23 * 2];
 
 // ---------------------------------------------------------------- music
 
-const unsigned char *const SONGS[10] = {trakkk,  trance, adthelib, wvbombe,  techno,
-                                        example, reverb, live2,    illusion, rainbow};
+// F1-F10 and the random pick choose among ten songs.
+static_assert(sizeof kSongs / sizeof kSongs[0] == 10);
 
 int play(int x) {
     FadeFMM();
     delay(1500);
     StopFMM();
-    if (x >= 0 && x <= 9) PlayMode(0, 1, SONGS[x]);
+    if (x >= 0 && x <= 9) PlayMode(0, 1, kSongs[x].module);
     PollFMM();
     return 0;
 }
@@ -425,7 +427,7 @@ int save_it(const char *filename) {
 
 // ---------------------------------------------------------------- main
 
-int main(int, char **argv) {
+int apply_main(int, char **argv) {
     int mainkeuze;
     int subkeuze;
 

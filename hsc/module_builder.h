@@ -4,23 +4,11 @@
 
 #include "module_layout.h"
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 namespace hsc {
-
-// The 12 bytes of an instrument record, in stored order (carrier before modulator).
-struct Instrument {
-    std::uint8_t carrier_flags, modulator_flags; // AM VIB EG KSR MULT
-    std::uint8_t carrier_level, modulator_level; // KSL / TL
-    std::uint8_t carrier_attack_decay, modulator_attack_decay;
-    std::uint8_t carrier_sustain_release, modulator_sustain_release;
-    std::uint8_t feedback_connection;
-    std::uint8_t carrier_wave, modulator_wave;
-    std::uint8_t fine_tune; // high nibble
-};
 
 class ModuleBuilder {
   public:
@@ -31,7 +19,7 @@ class ModuleBuilder {
     ModuleBuilder &cell(std::size_t pattern, std::size_t row, std::size_t channel,
                         std::uint8_t note, std::uint8_t effect = 0);
     // The instruments, the order list and as many patterns as it uses, then
-    // `trailing` bytes of 00 FF as tracker files end.
+    // `trailing` (0, 1 or 2) bytes as tracker files end.
     std::vector<std::uint8_t> image(std::size_t trailing = 2) const;
 
   private:

@@ -1,6 +1,6 @@
 #include "song_renderer.h"
 
-#include "module_layout.h"
+#include "playable_copy.h"
 
 #include <adplug/fprovide.h>
 #include <adplug/hsc.h>

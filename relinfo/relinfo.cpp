@@ -1,5 +1,7 @@
 // relinfo: the group's release information under a fixed logo, scrolled
 // through a 16-row window until Esc.
+#include "relinfo.h"
+
 #include "console.h"
 #include "program_name.h"
 #include "relinfo_screens.h"
@@ -34,7 +36,7 @@ short scroll(short top, unsigned char key) {
     return top;
 }
 
-int main(int, char **argv) {
+int relinfo_main(int, char **argv) {
     con::name_program(argv[0], "Qu0RTEX Release Information", "qtx-relinfo");
     _setcursortype(_NOCURSOR);
     clrscr();

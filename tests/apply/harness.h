@@ -1,18 +1,12 @@
 // Running the application-form program on the headless display, and reading
 // its screens and music calls back.
 #pragma once
+#include "apply.h"
 #include "headless.h"
 #include "screen.h"
 
 #include <string>
 #include <vector>
-
-// The program's own entry points, as the test build exposes them.
-int apply_main(int argc, char **argv);
-int input(int lengte);
-int save_it(const char *filename);
-int song_number(int r);
-extern unsigned char buffer[80 * 23 * 2];
 
 namespace harness {
 

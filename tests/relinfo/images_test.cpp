@@ -72,11 +72,11 @@ std::string lower_o_digits(std::string s) {
 TEST(AllPictures, NoBackgroundNoBlinkAndOnlyTheListedColours) {
     const std::set<unsigned char> colours = {BLUE,       MAGENTA,    0x07,          DARK_GREY,
                                              LIGHT_BLUE, LIGHT_CYAN, LIGHT_MAGENTA, WHITE};
-    std::vector<std::pair<const char *, ImageRows>> all = {
-        {"BODY", body}, {"SEPARATOR", separator}, {"STATUS", status}, {"CLOSING", closing}};
-#ifdef HAVE_HEADER
-    all.push_back({"HEADER", ImageRows{HEADER, 6}});
-#endif
+    const std::vector<std::pair<const char *, ImageRows>> all = {{"BODY", body},
+                                                                 {"SEPARATOR", separator},
+                                                                 {"STATUS", status},
+                                                                 {"CLOSING", closing},
+                                                                 {"HEADER", ImageRows{HEADER, 6}}};
     for (auto &[name, img] : all)
         for (int r = 1; r <= img.rows; ++r)
             for (int c = 1; c <= 80; ++c) {
@@ -606,7 +606,6 @@ TEST(Body, TickLegendAndClosingLineCentred) {
         }
 }
 
-#ifdef HAVE_HEADER
 TEST(Header, LogoBetweenFlanksInItsColours) {
     const ImageRows header{HEADER, 6};
     EXPECT_EQ(sizeof HEADER, 960u);
@@ -647,6 +646,5 @@ TEST(Header, LogoBetweenFlanksInItsColours) {
     EXPECT_EQ(bullets, 4);
     EXPECT_EQ(twos, 1);
 }
-#endif
 
 } // namespace

@@ -4,14 +4,13 @@
 #include "cells.h"
 #include "console.h"
 #include "headless.h"
+#include "relinfo.h"
 #include "relinfo_screens.h"
 #include "png_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-int relinfo_main(int argc, char **argv);
 
 namespace {
 

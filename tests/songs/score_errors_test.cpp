@@ -35,13 +35,13 @@ class ScoreErrors : public ::testing::TestWithParam<BadScore> {};
 
 TEST_P(ScoreErrors, RefusedWithPlaceAndReason) {
     const BadScore &bad = GetParam();
-    songc::CompiledSong song = songc::compile_score(bad.text);
+    qtx::tools::CompiledSong song = qtx::tools::compile_score(bad.text);
     ASSERT_FALSE(song.ok()) << bad.what;
     EXPECT_TRUE(song.image.empty());
     std::string all;
     bool found = false;
-    for (const songc::Diagnostic &d : song.errors) {
-        all += "\n  " + songc::format_diagnostic("t", d);
+    for (const qtx::tools::Diagnostic &d : song.errors) {
+        all += "\n  " + qtx::tools::format_diagnostic("t", d);
         found = found || (d.line == bad.line && d.column == bad.column &&
                           d.message.find(bad.message) != std::string::npos);
     }
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScoreErrors, ::testing::ValuesIn(bad_scores), []
 });
 
 TEST(ScoreErrors, FormattedAsFileLineColumn) {
-    songc::Diagnostic d{12, 7, "no phrase named 'x'"};
-    EXPECT_EQ(songc::format_diagnostic("a.score", d), "a.score:12:7: no phrase named 'x'");
+    qtx::tools::Diagnostic d{12, 7, "no phrase named 'x'"};
+    EXPECT_EQ(qtx::tools::format_diagnostic("a.score", d), "a.score:12:7: no phrase named 'x'");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // What each part of a score becomes in the module.
+#include "module_layout.h"
 #include "score_compiler.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr std::size_t order_at = 1536;
-constexpr std::size_t patterns_at = 1587;
-
 std::string header(const std::string &size = "2741") {
     return "song t\nsize " + size +
            "\n"
@@ -24,8 +22,8 @@ std::string header(const std::string &size = "2741") {
            "  feedback 5 fm\n";
 }
 
-songc::CompiledSong compile(const std::string &text) {
-    songc::CompiledSong song = songc::compile_score(text);
+qtx::tools::CompiledSong compile(const std::string &text) {
+    qtx::tools::CompiledSong song = qtx::tools::compile_score(text);
     for (const auto &e : song.errors)
         ADD_FAILURE() << e.line << ":" << e.column << ": " << e.message;
     return song;
@@ -36,15 +34,15 @@ struct CellBytes {
     bool operator==(const CellBytes &) const = default;
 };
 
-CellBytes cell(const songc::CompiledSong &s, std::size_t pattern, std::size_t row,
+CellBytes cell(const qtx::tools::CompiledSong &s, std::size_t pattern, std::size_t row,
                std::size_t channel) {
-    const std::size_t at = patterns_at + pattern * 1152 + (row * 9 + channel) * 2;
+    const std::size_t at = hsc::cell_offset(pattern, row, channel);
     return {s.image.at(at), s.image.at(at + 1)};
 }
 
-std::vector<std::uint8_t> record(const songc::CompiledSong &s, std::size_t slot) {
-    return {s.image.begin() + static_cast<long>(slot * 12),
-            s.image.begin() + static_cast<long>(slot * 12 + 12)};
+std::vector<std::uint8_t> record(const qtx::tools::CompiledSong &s, std::size_t slot) {
+    const auto first = s.image.begin() + static_cast<long>(hsc::instrument_offset(slot));
+    return {first, first + hsc::kInstrumentBytes};
 }
 
 TEST(ScoreFormat, NamedParametersGiveTheStoredInstrumentBytes) {
@@ -152,9 +150,9 @@ TEST(ScoreFormat, SpeedOrderLoopAndTrailingBytes) {
     EXPECT_EQ(cell(song, 1, 63, 0), (CellBytes{33, 0xF1}));
     const std::uint8_t order[] = {0, 1, 2, 1, 2, 0x81, 0xFF};
     for (std::size_t i = 0; i < std::size(order); ++i)
-        EXPECT_EQ(song.image[order_at + i], order[i]) << "position " << i;
+        EXPECT_EQ(song.image[hsc::kOrderOffset + i], order[i]) << "position " << i;
     for (std::size_t i = std::size(order); i < 51; ++i)
-        EXPECT_EQ(song.image[order_at + i], 0xFF);
+        EXPECT_EQ(song.image[hsc::kOrderOffset + i], 0xFF);
     EXPECT_EQ(song.image[5043], 0x00);
     EXPECT_EQ(song.image[5044], 0xFF);
 
@@ -162,8 +160,8 @@ TEST(ScoreFormat, SpeedOrderLoopAndTrailingBytes) {
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.image.size(), 2740u);
     EXPECT_EQ(plain.image.back(), 0xFF);
-    EXPECT_EQ(plain.image[order_at], 0);
-    EXPECT_EQ(plain.image[order_at + 1], 0xFF) << "no loop: the end marker restarts at 0";
+    EXPECT_EQ(plain.image[hsc::kOrderOffset], 0);
+    EXPECT_EQ(plain.image[hsc::kOrderOffset + 1], 0xFF) << "no loop: the end marker restarts at 0";
 }
 
 TEST(ScoreFormat, CommentsContinuationsAndBarLines) {
@@ -194,7 +192,8 @@ TEST(ScoreFormat, TheGuidesExampleCompiles) {
     const auto start = guide.find("```\n", section);
     const auto end = guide.find("```\n", start + 4);
     ASSERT_NE(end, std::string::npos);
-    songc::CompiledSong song = songc::compile_score(guide.substr(start + 4, end - start - 4));
+    qtx::tools::CompiledSong song =
+        qtx::tools::compile_score(guide.substr(start + 4, end - start - 4));
     for (const auto &e : song.errors)
         ADD_FAILURE() << e.line << ":" << e.column << ": " << e.message;
     EXPECT_EQ(song.name, "demo");

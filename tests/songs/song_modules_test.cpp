@@ -1,10 +1,11 @@
-// The songs kept in the repository: each module matches its score, follows
-// the rules of the format, has the size the program's song table gives it,
-// and sounds as background music should.
+// The songs kept in the repository: each module matches its score and the
+// image the program holds, follows the rules of the format, and sounds as
+// background music should.
 #include "module_check.h"
 #include "module_layout.h"
 #include "score_compiler.h"
 #include "song_renderer.h"
+#include "songs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TableEntry {
-    const char *name;
-    std::size_t patterns, size;
-};
-
-// The program's song table.
-constexpr TableEntry song_table[] = {
-    {"trakkk", 10, 13109},   {"trance", 10, 13109},  {"adthelib", 8, 10805}, {"wvbombe", 5, 7348},
-    {"techno", 8, 10805},    {"example", 9, 11956},  {"reverb", 10, 13109},  {"live2", 15, 18869},
-    {"illusion", 16, 20021}, {"rainbow", 17, 21173},
-};
 
 std::vector<std::string> scores() {
     std::vector<std::string> names;
@@ -54,37 +43,46 @@ std::vector<std::uint8_t> read_bytes(const fs::path &p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Song : public ::testing::TestWithParam<std::string> {
+TEST(SongTable, HoldsTenSongsEachScoreOnce) {
+    std::vector<std::string> names;
+    for (const Song &s : kSongs)
+        names.push_back(s.name);
+    EXPECT_EQ(names.size(), 10u) << "F1-F10 choose among ten songs";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, scores());
+}
+
+class CommittedSong : public ::testing::TestWithParam<std::string> {
   protected:
     fs::path dir = SONGS_DIR;
 };
 
-TEST_P(Song, CommittedModuleIsItsScoreCompiled) {
+TEST_P(CommittedSong, ModuleAndProgramImageAreItsScoreCompiled) {
     const std::string name = GetParam();
-    songc::CompiledSong song = songc::compile_score(read_text(dir / (name + ".score")));
+    qtx::tools::CompiledSong song = qtx::tools::compile_score(read_text(dir / (name + ".score")));
     for (const auto &e : song.errors)
-        ADD_FAILURE() << songc::format_diagnostic(name + ".score", e);
+        ADD_FAILURE() << qtx::tools::format_diagnostic(name + ".score", e);
     ASSERT_TRUE(song.ok());
     EXPECT_EQ(song.name, name);
     ASSERT_TRUE(fs::exists(dir / (name + ".hsc"))) << "compile the score into " << name << ".hsc";
     EXPECT_TRUE(read_bytes(dir / (name + ".hsc")) == song.image)
         << name << ".hsc is out of date: run songc " << name << ".score -o " << name << ".hsc";
+
+    const auto entry = std::find_if(std::begin(kSongs), std::end(kSongs),
+                                    [&](const Song &s) { return s.name == name; });
+    ASSERT_NE(entry, std::end(kSongs)) << name << " is not in the song table";
+    EXPECT_TRUE(std::vector<std::uint8_t>(entry->module, entry->module + entry->size) == song.image)
+        << "the program holds another image of " << name;
 }
 
-TEST_P(Song, FollowsTheFormatAndTheSongTable) {
+TEST_P(CommittedSong, FollowsTheFormat) {
     const std::string name = GetParam();
     const std::vector<std::uint8_t> module = read_bytes(dir / (name + ".hsc"));
     ASSERT_FALSE(module.empty());
-    const auto entry = std::find_if(std::begin(song_table), std::end(song_table),
-                                    [&](const TableEntry &e) { return e.name == name; });
-    ASSERT_NE(entry, std::end(song_table)) << name << " is not in the song table";
-
     hsc::ModuleReport report = hsc::check_module(module.data(), module.size());
     for (const std::string &p : report.problems)
         ADD_FAILURE() << name << ": " << p;
-    EXPECT_EQ(module.size(), entry->size);
-    EXPECT_EQ(report.patterns, entry->patterns);
-    // Trailing bytes: 00 FF, or FF alone where the table leaves one byte.
+    // Trailing bytes: 00 FF, or FF alone where the size leaves one byte.
     const std::size_t trailing = module.size() - report.played_bytes;
     ASSERT_TRUE(trailing == 1 || trailing == 2);
     EXPECT_EQ(module.back(), 0xFF);
@@ -92,11 +90,12 @@ TEST_P(Song, FollowsTheFormatAndTheSongTable) {
         EXPECT_EQ(module[module.size() - 2], 0x00);
     }
     // The channels start with slots 0-8: each must be an instrument that sounds.
-    for (std::size_t slot = 0; slot < hsc::channels; ++slot)
-        EXPECT_TRUE(std::any_of(module.begin() + static_cast<long>(slot * 12),
-                                module.begin() + static_cast<long>(slot * 12 + 12),
+    for (std::size_t slot = 0; slot < hsc::kChannels; ++slot) {
+        const auto first = module.begin() + static_cast<long>(hsc::instrument_offset(slot));
+        EXPECT_TRUE(std::any_of(first, first + hsc::kInstrumentBytes,
                                 [](std::uint8_t b) { return b != 0; }))
             << "slot " << slot << " is empty";
+    }
 }
 
 double rms(const std::int16_t *s, std::size_t n) {
@@ -112,21 +111,21 @@ double dbfs(double level) {
 
 // The order position the song goes on at after its last one.
 unsigned loop_target(const std::vector<std::uint8_t> &module) {
-    for (std::size_t i = 0; i < hsc::order_length; ++i) {
-        const std::uint8_t e = module[hsc::order_offset + i];
-        if (hsc::is_jump_entry(e)) return e & 0x7F;
+    for (std::size_t i = 0; i < hsc::kOrderLength; ++i) {
+        const std::uint8_t e = module[hsc::kOrderOffset + i];
+        if (hsc::is_jump_entry(e)) return static_cast<unsigned>(hsc::jump_target(e));
         if (hsc::is_end_entry(e)) return 0;
     }
     return 0;
 }
 
-TEST_P(Song, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
+TEST_P(CommittedSong, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
     const std::string name = GetParam();
     const std::vector<std::uint8_t> module = read_bytes(dir / (name + ".hsc"));
-    ASSERT_GT(module.size(), hsc::pattern_offset);
-    constexpr int rate = 22050;
-    constexpr std::size_t compared_seconds = 6;
-    hsc::SongRenderer player(rate);
+    ASSERT_GT(module.size(), hsc::kPatternOffset);
+    constexpr int kRate = 22050;
+    constexpr std::size_t kComparedSeconds = 6;
+    hsc::SongRenderer player(kRate);
     ASSERT_TRUE(player.play(module.data(), false));
 
     // One whole pass and a few seconds past the loop, noting where the loop
@@ -135,19 +134,19 @@ TEST_P(Song, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
     std::vector<std::int16_t> out;
     std::vector<std::int16_t> block(128);
     std::size_t first_pass = target == 0 ? 0 : SIZE_MAX, second_pass = 0;
-    while (out.size() < static_cast<std::size_t>(rate) * 600) {
+    while (out.size() < static_cast<std::size_t>(kRate) * 600) {
         const std::size_t at = out.size();
         player.render(block.data(), block.size());
         out.insert(out.end(), block.begin(), block.end());
         const hsc::PlayerState state = player.state();
         if (first_pass == SIZE_MAX && state.order == target) first_pass = at;
         if (!second_pass && state.ended_at) second_pass = out.size();
-        if (second_pass && out.size() >= second_pass + compared_seconds * rate) break;
+        if (second_pass && out.size() >= second_pass + kComparedSeconds * kRate) break;
     }
     ASSERT_NE(second_pass, 0u) << name << " never reaches the end of its order list";
     ASSERT_NE(first_pass, SIZE_MAX);
 
-    EXPECT_GT(dbfs(rms(out.data(), rate)), -40) << "silent first second";
+    EXPECT_GT(dbfs(rms(out.data(), kRate)), -40) << "silent first second";
     int peak = 0;
     for (std::int16_t s : out)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -155,12 +154,12 @@ TEST_P(Song, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
 
     // Nothing is reset at the loop: a volume or instrument left over from the
     // end of the song would change the level against the first time through.
-    const double whole = dbfs(rms(out.data() + second_pass, compared_seconds * rate)) -
-                         dbfs(rms(out.data() + first_pass, compared_seconds * rate));
+    const double whole = dbfs(rms(out.data() + second_pass, kComparedSeconds * kRate)) -
+                         dbfs(rms(out.data() + first_pass, kComparedSeconds * kRate));
     EXPECT_LT(std::abs(whole), 0.5) << "the loop sounds " << whole << " dB different";
-    for (std::size_t s = 0; s < compared_seconds; ++s) {
-        const double a = dbfs(rms(out.data() + first_pass + s * rate, rate));
-        const double b = dbfs(rms(out.data() + second_pass + s * rate, rate));
+    for (std::size_t s = 0; s < kComparedSeconds; ++s) {
+        const double a = dbfs(rms(out.data() + first_pass + s * kRate, kRate));
+        const double b = dbfs(rms(out.data() + second_pass + s * kRate, kRate));
         EXPECT_LT(std::abs(b - a), 1.5)
             << "second " << s << " after the loop: " << b << " dBFS, the first time " << a;
     }
@@ -175,24 +174,24 @@ struct ChannelState {
 };
 
 struct SongState {
-    std::array<ChannelState, hsc::channels> channels;
+    std::array<ChannelState, hsc::kChannels> channels;
     int speed = -1; // -1: the player's start speed
 };
 
 // Applies one row's effects and instrument changes; marks the channels that
 // start a note on it.
 void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
-              SongState &state, std::array<bool, hsc::channels> *notes = nullptr) {
-    for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
-        const std::uint8_t *cell =
-            &m[hsc::pattern_offset + pattern * hsc::pattern_bytes + (row * hsc::channels + ch) * 2];
+              SongState &state, std::array<bool, hsc::kChannels> *notes = nullptr) {
+    for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
+        const std::uint8_t *cell = &m[hsc::cell_offset(pattern, row, ch)];
         ChannelState &c = state.channels[ch];
-        if (cell[0] & 0x80) {
+        if (hsc::is_instrument_change(cell[0])) {
             c = ChannelState{cell[1] & 0x7F};
             continue;
         }
         const int x = cell[1] & 0x0F;
-        const bool additive = m[static_cast<std::size_t>(c.instrument) * 12 + 8] & 1;
+        const bool additive =
+            hsc::instrument_at(&m[hsc::instrument_offset(c.instrument)]).feedback_connection & 1;
         switch (cell[1] >> 4) {
         case 0x6:
             c.feedback = x;
@@ -213,7 +212,7 @@ void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size
         default:
             break;
         }
-        if (notes && cell[0] >= 1 && cell[0] <= 96) (*notes)[ch] = true;
+        if (notes && cell[0] >= 1 && cell[0] <= hsc::kHighestNote) (*notes)[ch] = true;
     }
 }
 
@@ -221,13 +220,13 @@ void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size
 // entered with `state`; channels without a note report their state at the end.
 SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, SongState state) {
     SongState heard = state;
-    std::array<bool, hsc::channels> done{};
-    for (std::size_t row = 0; row < hsc::rows_per_pattern; ++row) {
-        std::array<bool, hsc::channels> notes{};
+    std::array<bool, hsc::kChannels> done{};
+    for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
+        std::array<bool, hsc::kChannels> notes{};
         play_row(m, pattern, row, state, &notes);
         if (row == 0) heard.speed = state.speed;
-        for (std::size_t ch = 0; ch < hsc::channels; ++ch)
-            if (!done[ch] && (notes[ch] || row + 1 == hsc::rows_per_pattern)) {
+        for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
+            if (!done[ch] && (notes[ch] || row + 1 == hsc::kRowsPerPattern)) {
                 heard.channels[ch] = state.channels[ch];
                 done[ch] = notes[ch];
             }
@@ -235,43 +234,42 @@ SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, S
     return heard;
 }
 
-TEST_P(Song, LoopTargetSoundsAsItDidTheFirstTime) {
+TEST_P(CommittedSong, LoopTargetSoundsAsItDidTheFirstTime) {
     const std::string name = GetParam();
     const std::vector<std::uint8_t> m = read_bytes(dir / (name + ".hsc"));
-    ASSERT_GT(m.size(), hsc::pattern_offset);
+    ASSERT_GT(m.size(), hsc::kPatternOffset);
     SongState state;
-    for (std::size_t ch = 0; ch < hsc::channels; ++ch)
+    for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
         state.channels[ch].instrument = static_cast<int>(ch);
     const unsigned target = loop_target(m);
     SongState first_arrival = state;
-    for (std::size_t pos = 0; pos < hsc::played_positions; ++pos) {
-        const std::uint8_t e = m[hsc::order_offset + pos];
+    for (std::size_t pos = 0; pos < hsc::kPlayedPositions; ++pos) {
+        const std::uint8_t e = m[hsc::kOrderOffset + pos];
         if (!hsc::is_pattern_entry(e)) break;
         if (pos == target) first_arrival = state;
-        for (std::size_t row = 0; row < hsc::rows_per_pattern; ++row) {
+        for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
             play_row(m, e, row, state);
             bool leaves = false;
-            for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
-                const std::uint8_t fx = m[hsc::pattern_offset + e * hsc::pattern_bytes +
-                                          (row * hsc::channels + ch) * 2 + 1];
+            for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
+                const std::uint8_t fx = m[hsc::cell_offset(e, row, ch) + 1];
                 leaves = leaves || fx == 0x01 || (fx >> 4) == 0xD;
             }
             ASSERT_FALSE(leaves) << "position jumps inside patterns are not followed here";
         }
     }
-    const std::size_t pattern = m[hsc::order_offset + target];
+    const std::size_t pattern = m[hsc::kOrderOffset + target];
     const SongState first = heard_state(m, pattern, first_arrival);
     const SongState again = heard_state(m, pattern, state);
     EXPECT_EQ(again.speed, first.speed) << "the loop target does not set the speed";
     // An effect that restores the instrument's own value changes nothing.
     const auto resolved = [&](ChannelState c) {
-        const std::uint8_t *ins = &m[static_cast<std::size_t>(c.instrument) * 12];
-        if (c.carrier_level < 0) c.carrier_level = ins[2] & 0x3F;
-        if (c.modulator_level < 0) c.modulator_level = ins[3] & 0x3F;
-        if (c.feedback < 0) c.feedback = (ins[8] >> 1) & 7;
+        const hsc::Instrument ins = hsc::instrument_at(&m[hsc::instrument_offset(c.instrument)]);
+        if (c.carrier_level < 0) c.carrier_level = ins.carrier_level & 0x3F;
+        if (c.modulator_level < 0) c.modulator_level = ins.modulator_level & 0x3F;
+        if (c.feedback < 0) c.feedback = (ins.feedback_connection >> 1) & 7;
         return c;
     };
-    for (std::size_t ch = 0; ch < hsc::channels; ++ch) {
+    for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
         const ChannelState a = resolved(first.channels[ch]), b = resolved(again.channels[ch]);
         EXPECT_TRUE(a == b) << "channel " << ch << " after the loop: instrument " << b.instrument
                             << ", levels " << b.carrier_level << "/" << b.modulator_level
@@ -281,7 +279,7 @@ TEST_P(Song, LoopTargetSoundsAsItDidTheFirstTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Committed, Song, ::testing::ValuesIn(scores()),
+INSTANTIATE_TEST_SUITE_P(Committed, CommittedSong, ::testing::ValuesIn(scores()),
                          [](const auto &info) { return info.param; });
 
 } // namespace

@@ -3,6 +3,7 @@
 // same keys.
 #include "backend.h"
 #include "headless.h"
+#include "relinfo.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-int relinfo_main(int argc, char **argv);
 
 namespace {
 

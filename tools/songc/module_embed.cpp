@@ -4,14 +4,37 @@
 #include <fstream>
 #include <iterator>
 
-namespace songc {
+namespace qtx::tools {
+
+namespace {
+
+constexpr std::size_t kBytesPerLine = 24;
+
+const char kHeaderTop[] = R"(#pragma once
+
+#include <cstddef>
+
+// One song of the program: its name and its module image, held as constant data.
+struct Song {
+    const char *name;
+    const unsigned char *module;
+    std::size_t size;
+};
+
+)";
+
+} // namespace
 
 bool write_embedding(const std::vector<std::string> &modules, const std::string &header,
                      const std::string &source, std::string &problem) {
     std::ofstream h(header, std::ios::trunc), c(source, std::ios::trunc);
     const std::string note = "// Generated from the song scores; edit those instead.\n";
-    h << note << "#pragma once\n\n";
-    c << note << "#include \"" << std::filesystem::path(header).filename().string() << "\"\n";
+    const std::string table = "const Song kSongs[" + std::to_string(modules.size()) + "]";
+    h << note << kHeaderTop << "// The song table, in the order the build lists the songs.\n"
+      << "extern " << table << ";\n";
+    c << note << "#include \"" << std::filesystem::path(header).filename().string() << "\"\n\n"
+      << "namespace {\n";
+    std::string entries;
     for (const std::string &path : modules) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
@@ -21,15 +44,14 @@ bool write_embedding(const std::vector<std::string> &modules, const std::string 
             return false;
         }
         const std::string name = std::filesystem::path(path).stem().string();
-        const std::string decl =
-            "const unsigned char " + name + "[" + std::to_string(bytes.size()) + "]";
-        h << "extern " << decl << ";\n";
-        c << "\nextern " << decl << " = {";
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            c << (i % 24 == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[i]) << ",";
-        }
+        c << "\nconst unsigned char " << name << "[" << bytes.size() << "] = {";
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            c << (i % kBytesPerLine == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[i])
+              << ",";
         c << "\n};\n";
+        entries += "    {\"" + name + "\", " + name + ", sizeof " + name + "},\n";
     }
+    c << "\n} // namespace\n\nextern " << table << " = {\n" << entries << "};\n";
     if (!h || !c) {
         problem = "cannot write " + header + " or " + source;
         return false;
@@ -37,4 +59,4 @@ bool write_embedding(const std::vector<std::string> &modules, const std::string 
     return true;
 }
 
-} // namespace songc
+} // namespace qtx::tools

@@ -1,14 +1,15 @@
-// Writes modules as constant byte arrays named after their files, so the
-// program holds its songs as data.
+// Writes modules as constant byte arrays, and the song table that lists them
+// by name, so the program holds its songs as data.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace songc {
+namespace qtx::tools {
 
-// `modules` are NAME.hsc paths; each becomes `const unsigned char NAME[size]`.
+// `modules` are NAME.hsc paths in the order of the song table `kSongs`, whose
+// entries give each song's name, image and size.
 bool write_embedding(const std::vector<std::string> &modules, const std::string &header,
                      const std::string &source, std::string &problem);
 
-} // namespace songc
+} // namespace qtx::tools

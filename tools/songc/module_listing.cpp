@@ -1,15 +1,12 @@
 #include "module_listing.h"
 
+#include "module_layout.h"
+
 #include <cstdio>
 
-namespace songc {
+namespace qtx::tools {
 
 namespace {
-
-constexpr std::size_t order_offset = 1536;
-constexpr std::size_t order_length = 51;
-constexpr std::size_t pattern_offset = order_offset + order_length;
-constexpr std::size_t pattern_bytes = 64 * 9 * 2;
 
 std::string hex(unsigned v) {
     char s[4];
@@ -20,45 +17,46 @@ std::string hex(unsigned v) {
 } // namespace
 
 std::string cell_text(std::uint8_t note, std::uint8_t effect) {
-    static const char *const names[] = {"C-", "C#", "D-", "D#", "E-", "F-",
-                                        "F#", "G-", "G#", "A-", "A#", "B-"};
-    if (note & 0x80) {
+    static const char *const names[hsc::kNotesPerOctave] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                                            "F#", "G-", "G#", "A-", "A#", "B-"};
+    if (hsc::is_instrument_change(note)) {
         char s[8];
         std::snprintf(s, sizeof s, "@%-3u", static_cast<unsigned>(effect));
         return std::string(s) + "  ";
     }
     std::string n;
-    if (note == 0)
+    if (note == hsc::kNoNote)
         n = "...";
-    else if (note > 96)
+    else if (note > hsc::kHighestNote)
         n = "===";
     else
-        n = std::string(names[note % 12]) + static_cast<char>('0' + note / 12);
+        n = std::string(names[note % hsc::kNotesPerOctave]) +
+            static_cast<char>('0' + note / hsc::kNotesPerOctave);
     return n + " " + (effect ? hex(effect) : "..");
 }
 
 std::string module_listing(const std::vector<std::uint8_t> &m,
                            const std::vector<std::string> &pattern_names) {
     std::string out = "order:";
-    for (std::size_t i = 0; i < order_length && pattern_offset <= m.size(); ++i) {
-        const std::uint8_t e = m[order_offset + i];
-        if (e == 0xFF) break;
+    for (std::size_t i = 0; i < hsc::kOrderLength && hsc::kPatternOffset <= m.size(); ++i) {
+        const std::uint8_t e = m[hsc::kOrderOffset + i];
+        if (e == hsc::kEndMarker) break;
         // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a
         // short literal added to a temporary string.
-        out += e & 0x80 ? " jump " : " ";
-        out += std::to_string(e & 0x80 ? e & 0x7F : e);
+        out += hsc::is_pattern_entry(e) ? " " : " jump ";
+        out += std::to_string(hsc::is_pattern_entry(e) ? e : hsc::jump_target(e));
     }
     out += "\n";
-    for (std::size_t p = 0; pattern_offset + (p + 1) * pattern_bytes <= m.size(); ++p) {
+    for (std::size_t p = 0; hsc::played_bytes(p + 1) <= m.size(); ++p) {
         out += "\npattern " + std::to_string(p);
         if (p < pattern_names.size()) out += " (" + pattern_names[p] + ")";
         out += "\n";
-        for (std::size_t row = 0; row < 64; ++row) {
+        for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
             char label[8];
             std::snprintf(label, sizeof label, "%2zu%s", row, row % 16 == 0 ? "|" : " ");
             out += label;
-            for (std::size_t ch = 0; ch < 9; ++ch) {
-                const std::size_t at = pattern_offset + p * pattern_bytes + (row * 9 + ch) * 2;
+            for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
+                const std::size_t at = hsc::cell_offset(p, row, ch);
                 out += ' ';
                 out += cell_text(m[at], m[at + 1]);
             }
@@ -68,4 +66,4 @@ std::string module_listing(const std::vector<std::uint8_t> &m,
     return out;
 }
 
-} // namespace songc
+} // namespace qtx::tools

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace songc {
+namespace qtx::tools {
 
 // "C-4 .." for a note, "... C2" for an effect alone, "=== .." for a key-off,
 // "@12" for an instrument change, "... .." for an empty cell.
@@ -16,4 +16,4 @@ std::string cell_text(std::uint8_t note, std::uint8_t effect);
 std::string module_listing(const std::vector<std::uint8_t> &module,
                            const std::vector<std::string> &pattern_names);
 
-} // namespace songc
+} // namespace qtx::tools

@@ -3,17 +3,16 @@
 #include <cctype>
 #include <string_view>
 
-namespace songc {
+namespace qtx::tools {
 
 namespace {
 
-constexpr std::size_t rows_per_bar = 16;
-constexpr int max_repeat = 64;
-constexpr int max_depth = 32;
+constexpr std::size_t kRowsPerBar = 16;
+constexpr int kMaxRepeat = 64;
+constexpr int kMaxDepth = 32;
 // Far more than any phrase needs, and small enough that nested repeats
 // cannot exhaust memory.
-constexpr std::size_t max_rows = 64 * 64;
-constexpr std::uint8_t highest_note = 96;
+constexpr std::size_t kMaxRows = 64 * 64;
 
 bool all_digits(std::string_view s) {
     if (s.empty() || s.size() > 3) return false;
@@ -63,7 +62,7 @@ bool split_suffixes(const std::string &text, bool allow_transpose, std::string &
         const std::string count = stem.substr(star + 1);
         if (!all_digits(count)) return false;
         repeat = std::stoi(count);
-        if (repeat < 1 || repeat > max_repeat) return false;
+        if (repeat < 1 || repeat > kMaxRepeat) return false;
         stem.erase(star);
     }
     if (allow_transpose) {
@@ -91,16 +90,16 @@ std::vector<Step> Expander::expand(const std::vector<Token> &tokens) {
 }
 
 bool Expander::room(const Token &tok, Context &c, std::size_t more) {
-    if (c.out.size() + more <= max_rows) return true;
-    if (!overflowed_) error(tok, "this expands to more than " + std::to_string(max_rows) + " rows");
+    if (c.out.size() + more <= kMaxRows) return true;
+    if (!overflowed_) error(tok, "this expands to more than " + std::to_string(kMaxRows) + " rows");
     overflowed_ = true;
     return false;
 }
 
 void Expander::bar_check(const Token &tok, std::size_t rows) {
-    if (rows % rows_per_bar != 0)
+    if (rows % kRowsPerBar != 0)
         error(tok, "bar line after " + std::to_string(rows) + " rows; a bar has " +
-                       std::to_string(rows_per_bar));
+                       std::to_string(kRowsPerBar));
 }
 
 void Expander::sequence(const std::vector<Token> &t, std::size_t begin, std::size_t end,
@@ -184,7 +183,7 @@ void Expander::phrase_reference(const Token &tok, Context &c) {
             error(tok, "phrase '" + name + "' uses itself");
             return;
         }
-    if (active_.size() >= max_depth) {
+    if (active_.size() >= kMaxDepth) {
         error(tok, "phrases nested too deeply");
         return;
     }
@@ -209,7 +208,7 @@ void Expander::grid(const Token &tok, Context &c) {
     const std::string rest = s.substr(close + 1);
     if (!rest.empty()) {
         if (rest[0] != '*' || !all_digits(rest.substr(1)) || std::stoi(rest.substr(1)) < 1 ||
-            std::stoi(rest.substr(1)) > max_repeat) {
+            std::stoi(rest.substr(1)) > kMaxRepeat) {
             error(tok, "after a drum grid only *N (repeats) may follow",
                   static_cast<int>(close) + 1);
             return;
@@ -223,10 +222,10 @@ void Expander::grid(const Token &tok, Context &c) {
         if (ch == '.') {
             rows.push_back({{Cell{}}, tok});
         } else if (ch == '|') {
-            if ((before + rows.size()) % rows_per_bar != 0)
+            if ((before + rows.size()) % kRowsPerBar != 0)
                 error(tok,
                       "bar line after " + std::to_string(before + rows.size()) +
-                          " rows; a bar has " + std::to_string(rows_per_bar),
+                          " rows; a bar has " + std::to_string(kRowsPerBar),
                       static_cast<int>(k));
         } else {
             const auto found = c.letters.find(ch);
@@ -291,11 +290,11 @@ bool Expander::one_cell(const Token &tok, const std::string &text, int transpose
         base = text.substr(0, colon);
     }
     if (base == ".") {
-        out.note = 0;
+        out.note = hsc::kNoNote;
         return true;
     }
     if (base == "off") {
-        out.note = key_off_note;
+        out.note = hsc::kKeyOffNote;
         return true;
     }
     if (!base.empty() && base[0] == '@') {
@@ -308,7 +307,7 @@ bool Expander::one_cell(const Token &tok, const std::string &text, int transpose
             error(tok, "no instrument named '" + base.substr(1) + "'");
             return false;
         }
-        out.note = change_note;
+        out.note = hsc::kInstrumentChange;
         out.effect = found->second;
         out.has_effect = true;
         return true;
@@ -322,8 +321,8 @@ bool Expander::one_cell(const Token &tok, const std::string &text, int transpose
               "'" + base + "' is not a cell (a note like C-4 or F#2, '.', 'off', @instrument)");
         return false;
     }
-    const int value = 12 * (base[2] - '0') + semi + (sharp ? 1 : 0) + transpose;
-    if (value < 1 || value > highest_note) {
+    const int value = hsc::kNotesPerOctave * (base[2] - '0') + semi + (sharp ? 1 : 0) + transpose;
+    if (value < 1 || value > hsc::kHighestNote) {
         error(tok, "note " + base +
                        (transpose ? " transposed by " + std::to_string(transpose) : "") +
                        " is out of range (C#0 to C-8)");
@@ -333,4 +332,4 @@ bool Expander::one_cell(const Token &tok, const std::string &text, int transpose
     return true;
 }
 
-} // namespace songc
+} // namespace qtx::tools

@@ -2,6 +2,7 @@
 // expanded into one step per pattern row.
 #pragma once
 
+#include "module_layout.h"
 #include "score_compiler.h"
 #include "score_lexer.h"
 
@@ -10,10 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace songc {
-
-constexpr std::uint8_t key_off_note = 0x7F;
-constexpr std::uint8_t change_note = 0x80;
+namespace qtx::tools {
 
 // One channel's cell: a note byte and an effect byte (for an instrument
 // change, note 0x80 and the instrument number).
@@ -78,4 +76,4 @@ class Expander {
 bool split_suffixes(const std::string &text, bool allow_transpose, std::string &stem,
                     int &transpose, int &repeat);
 
-} // namespace songc
+} // namespace qtx::tools

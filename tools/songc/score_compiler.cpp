@@ -1,5 +1,6 @@
 #include "score_compiler.h"
 
+#include "module_layout.h"
 #include "score_cells.h"
 #include "score_instrument.h"
 #include "score_lexer.h"
@@ -11,19 +12,17 @@
 #include <optional>
 #include <set>
 
-namespace songc {
+namespace qtx::tools {
 
 namespace {
 
-constexpr std::size_t instrument_slots = 128;
-constexpr std::size_t order_offset = instrument_slots * 12;
-constexpr std::size_t order_length = 51;
-constexpr std::size_t pattern_offset = order_offset + order_length;
-constexpr std::size_t rows = 64;
-constexpr std::size_t channels = 9;
-constexpr std::size_t pattern_bytes = rows * channels * 2;
-constexpr std::size_t max_patterns = 50;
-constexpr std::size_t played_positions = 50;
+using hsc::kChannels;
+using hsc::kMaxPatterns;
+using hsc::kOrderOffset;
+using hsc::kPatternBytes;
+using hsc::kPlayedPositions;
+using hsc::kRowsPerPattern;
+using hsc::played_bytes;
 
 struct Statement {
     Token head;
@@ -31,7 +30,7 @@ struct Statement {
     std::vector<SourceLine> body; // the indented lines after it
 };
 
-using ChannelCells = std::array<Cell, rows>;
+using ChannelCells = std::array<Cell, kRowsPerPattern>;
 
 struct ChannelLine {
     Token head;
@@ -42,7 +41,7 @@ struct ChannelLine {
 struct Pattern {
     Token where;
     std::string name;
-    std::array<ChannelCells, channels> cells{};
+    std::array<ChannelCells, kChannels> cells{};
     // Speed on channel 0: `even` on row 0 (and every even row when `odd` is set).
     std::optional<int> even, odd;
     Token speed_where;
@@ -198,7 +197,7 @@ class Compiler {
             return;
         }
         auto slot = whole_number(s.args[0].text);
-        if (!slot || *slot >= static_cast<long>(instrument_slots)) {
+        if (!slot || *slot >= static_cast<long>(hsc::kInstrumentCount)) {
             error(s.args[0], "instrument slots go from 0 to 127");
             return;
         }
@@ -316,7 +315,7 @@ class Compiler {
         const long delay = t.size() >= 3 ? whole_number(t[2].text).value_or(0) : 0;
         int transpose = 0;
         bool good = t.size() >= 3 && t.size() <= 4 && parse_channels(t[1], source, last) &&
-                    source == last && delay >= 1 && delay < static_cast<long>(rows) &&
+                    source == last && delay >= 1 && delay < static_cast<long>(kRowsPerPattern) &&
                     line.first == line.last;
         if (good && t.size() == 4) {
             std::string stem;
@@ -335,13 +334,13 @@ class Compiler {
         }
         ChannelCells &out = p.cells[line.first];
         out = ChannelCells{};
-        for (std::size_t r = static_cast<std::size_t>(delay); r < rows; ++r) {
+        for (std::size_t r = static_cast<std::size_t>(delay); r < kRowsPerPattern; ++r) {
             const Cell &c = p.cells[source][r - static_cast<std::size_t>(delay)];
-            if (c.note == key_off_note) {
-                out[r].note = key_off_note;
-            } else if (c.note >= 1 && c.note <= 96) {
+            if (c.note == hsc::kKeyOffNote) {
+                out[r].note = hsc::kKeyOffNote;
+            } else if (c.note >= 1 && c.note <= hsc::kHighestNote) {
                 const int n = c.note + transpose;
-                if (n < 1 || n > 96) {
+                if (n < 1 || n > hsc::kHighestNote) {
                     error(t[3], "the echo leaves the note range (C#0 to C-8)");
                     return;
                 }
@@ -374,13 +373,13 @@ class Compiler {
         Expander expander(phrases_, slots_, song_.errors);
         std::vector<Step> steps = expander.expand(line.tokens);
         if (song_.errors.size() != errors_before) return;
-        if (steps.size() != rows) {
+        if (steps.size() != kRowsPerPattern) {
             error(line.head, line.head.text + " has " + std::to_string(steps.size()) +
                                  " rows; a pattern has 64");
             return;
         }
         const std::size_t width = line.last - line.first + 1;
-        for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t r = 0; r < kRowsPerPattern; ++r) {
             const Step &step = steps[r];
             if (step.parts.size() != 1 && step.parts.size() != width) {
                 error(step.where, "this row has " + std::to_string(step.parts.size()) +
@@ -407,9 +406,9 @@ class Compiler {
 
     // The module bytes of one pattern, with the speed effects in place.
     std::vector<std::uint8_t> pattern_image(const Pattern &p) {
-        std::vector<std::uint8_t> out(pattern_bytes);
-        for (std::size_t r = 0; r < rows; ++r)
-            for (std::size_t ch = 0; ch < channels; ++ch) {
+        std::vector<std::uint8_t> out(kPatternBytes);
+        for (std::size_t r = 0; r < kRowsPerPattern; ++r)
+            for (std::size_t ch = 0; ch < kChannels; ++ch) {
                 Cell c = p.cells[ch][r];
                 std::optional<int> speed;
                 if (p.even && (r == 0 || (p.odd && r % 2 == 0))) speed = p.even;
@@ -424,8 +423,9 @@ class Compiler {
                         c.has_effect = true;
                     }
                 }
-                out[(r * channels + ch) * 2] = c.note;
-                out[(r * channels + ch) * 2 + 1] = c.effect;
+                const std::size_t at = hsc::cell_offset(0, r, ch) - hsc::kPatternOffset;
+                out[at] = c.note;
+                out[at + 1] = c.effect;
             }
         return out;
     }
@@ -439,8 +439,8 @@ class Compiler {
         song_.patterns = count;
         for (const Pattern &p : patterns_)
             song_.pattern_names.push_back(p.name);
-        if (count > max_patterns)
-            error(patterns_[max_patterns].where, "a module holds at most 50 patterns");
+        if (count > kMaxPatterns)
+            error(patterns_[kMaxPatterns].where, "a module holds at most 50 patterns");
 
         std::vector<bool> played(count, false);
         for (std::size_t n : order_)
@@ -451,7 +451,7 @@ class Compiler {
                     error(patterns_[n].where,
                           "pattern '" + patterns_[n].name + "' is not in the order list");
         const bool jumps = loop_ && *loop_ > 0;
-        if (order_.size() + (jumps ? 1 : 0) > played_positions)
+        if (order_.size() + (jumps ? 1 : 0) > kPlayedPositions)
             error(order_where_.empty() ? Token{"", 1, 1} : order_where_.back(),
                   "the order list plays at most 50 positions, the loop jump included");
         if (loop_ && *loop_ > 0) {
@@ -473,8 +473,10 @@ class Compiler {
                                                   "'; repeat it in the order list instead");
 
         if (size_ && count > 0) {
-            const std::size_t need = pattern_offset + count * pattern_bytes;
-            const bool fits = *size_ == need + 2 ? count < max_patterns : *size_ == need + 1;
+            // The loader takes one byte more than the fifty patterns at the most.
+            const std::size_t need = played_bytes(count);
+            const bool fits =
+                *size_ == need + hsc::kMaxTrailingBytes ? count < kMaxPatterns : *size_ == need + 1;
             if (!fits)
                 error(size_where_, "size " + std::to_string(*size_) + " does not fit " +
                                        std::to_string(count) + " patterns, which take " +
@@ -484,20 +486,18 @@ class Compiler {
         if (!song_.errors.empty()) return;
 
         std::vector<std::uint8_t> &m = song_.image;
-        m.assign(pattern_offset + count * pattern_bytes, 0);
+        m.assign(played_bytes(count), 0);
         for (const auto &[name, ins] : instruments_)
             std::copy(ins.record.begin(), ins.record.end(),
-                      m.begin() + static_cast<long>(ins.slot * 12));
-        std::fill(m.begin() + order_offset, m.begin() + pattern_offset, 0xFF);
+                      m.begin() + static_cast<long>(hsc::instrument_offset(ins.slot)));
+        std::fill_n(m.begin() + kOrderOffset, hsc::kOrderLength, hsc::kEndMarker);
         for (std::size_t i = 0; i < order_.size(); ++i)
-            m[order_offset + i] = static_cast<std::uint8_t>(order_[i]);
-        if (jumps) m[order_offset + order_.size()] = static_cast<std::uint8_t>(0x80 | *loop_);
+            m[kOrderOffset + i] = static_cast<std::uint8_t>(order_[i]);
+        if (jumps) m[kOrderOffset + order_.size()] = hsc::jump_entry(*loop_);
         for (std::size_t p = 0; p < count; ++p)
             std::copy(images[p].begin(), images[p].end(),
-                      m.begin() + static_cast<long>(pattern_offset + p * pattern_bytes));
-        // Tracker files end in 00 FF, or FF alone.
-        if (*size_ - m.size() == 2) m.push_back(0x00);
-        m.push_back(0xFF);
+                      m.begin() + static_cast<long>(hsc::cell_offset(p, 0, 0)));
+        hsc::append_trailer(m, *size_ - m.size());
     }
 
     CompiledSong song_;
@@ -523,4 +523,4 @@ std::string format_diagnostic(const std::string &file, const Diagnostic &d) {
     return file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
 }
 
-} // namespace songc
+} // namespace qtx::tools

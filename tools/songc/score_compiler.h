@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace songc {
+namespace qtx::tools {
 
 struct Diagnostic {
     int line = 0;
@@ -29,4 +29,4 @@ CompiledSong compile_score(std::string_view text);
 // "FILE:LINE:COL: message"
 std::string format_diagnostic(const std::string &file, const Diagnostic &d);
 
-} // namespace songc
+} // namespace qtx::tools

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace songc {
+namespace qtx::tools {
 
 namespace {
 
@@ -83,7 +83,7 @@ bool parse_instrument(const std::vector<Token> &words, const Token &head, Instru
             bool good = true;
             for (std::size_t b = 0; b < r.size(); ++b) {
                 if (i + 1 >= words.size()) {
-                    error(w, "'bytes' needs 12 hex bytes");
+                    error(w, "'bytes' needs " + std::to_string(r.size()) + " hex bytes");
                     good = false;
                     break;
                 }
@@ -180,19 +180,21 @@ bool parse_instrument(const std::vector<Token> &words, const Token &head, Instru
                                          *o.mult);
     };
     auto nibbles = [](int high, int low) { return static_cast<std::uint8_t>((high << 4) | low); };
-    out = {flags(car),
-           flags(mod),
-           stored_level(car.ksl, *car.level),
-           stored_level(mod.ksl, *mod.level),
-           nibbles(*car.attack, *car.decay),
-           nibbles(*mod.attack, *mod.decay),
-           nibbles(*car.sustain, *car.release),
-           nibbles(*mod.sustain, *mod.release),
-           static_cast<std::uint8_t>((feedback.value_or(0) << 1) | *connection),
-           static_cast<std::uint8_t>(car.wave),
-           static_cast<std::uint8_t>(mod.wave),
-           static_cast<std::uint8_t>(fine << 4)};
+    out = hsc::instrument_record({
+        .carrier_flags = flags(car),
+        .modulator_flags = flags(mod),
+        .carrier_level = stored_level(car.ksl, *car.level),
+        .modulator_level = stored_level(mod.ksl, *mod.level),
+        .carrier_attack_decay = nibbles(*car.attack, *car.decay),
+        .modulator_attack_decay = nibbles(*mod.attack, *mod.decay),
+        .carrier_sustain_release = nibbles(*car.sustain, *car.release),
+        .modulator_sustain_release = nibbles(*mod.sustain, *mod.release),
+        .feedback_connection = static_cast<std::uint8_t>((feedback.value_or(0) << 1) | *connection),
+        .carrier_wave = static_cast<std::uint8_t>(car.wave),
+        .modulator_wave = static_cast<std::uint8_t>(mod.wave),
+        .fine_tune = static_cast<std::uint8_t>(fine << 4),
+    });
     return true;
 }
 
-} // namespace songc
+} // namespace qtx::tools

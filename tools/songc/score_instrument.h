@@ -1,20 +1,19 @@
 // Instrument records written with named operator parameters.
 #pragma once
 
+#include "module_layout.h"
 #include "score_compiler.h"
 #include "score_lexer.h"
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
-namespace songc {
+namespace qtx::tools {
 
-using InstrumentRecord = std::array<std::uint8_t, 12>;
+using hsc::InstrumentRecord;
 
 // Reads the words of an `instrument` block (after its slot and name) into the
-// 12 stored bytes, carrier before modulator as the player expects.
+// stored bytes of an instrument record.
 bool parse_instrument(const std::vector<Token> &words, const Token &head, InstrumentRecord &out,
                       std::vector<Diagnostic> &errors);
 
-} // namespace songc
+} // namespace qtx::tools

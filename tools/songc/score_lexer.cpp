@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace songc {
+namespace qtx::tools {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool is_name(std::string_view s) {
     return true;
 }
 
-} // namespace songc
+} // namespace qtx::tools

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace songc {
+namespace qtx::tools {
 
 struct Token {
     std::string text;
@@ -29,4 +29,4 @@ std::vector<SourceLine> split_lines(std::string_view text);
 // letters, digits and '_', not starting with a digit.
 bool is_name(std::string_view s);
 
-} // namespace songc
+} // namespace qtx::tools

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
+
 namespace {
 
 int usage() {
@@ -28,12 +30,12 @@ int compile(const std::string &score, const std::string &output, bool show) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    songc::CompiledSong song = songc::compile_score(text.str());
-    for (const songc::Diagnostic &d : song.errors)
-        std::cerr << songc::format_diagnostic(score, d) << "\n";
+    CompiledSong song = compile_score(text.str());
+    for (const Diagnostic &d : song.errors)
+        std::cerr << format_diagnostic(score, d) << "\n";
     if (!song.ok()) return 1;
     if (show) {
-        std::cout << songc::module_listing(song.image, song.pattern_names);
+        std::cout << module_listing(song.image, song.pattern_names);
         return 0;
     }
     // The program knows each song by its array, which is named after the file.
@@ -53,9 +55,7 @@ int compile(const std::string &score, const std::string &output, bool show) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int songc(int argc, char **argv) {
     std::string output, header, source;
     bool show = false;
     std::vector<std::string> inputs;
@@ -80,11 +80,19 @@ int main(int argc, char **argv) {
         return compile(inputs[0], output, false);
     if (output.empty() && !header.empty() && !source.empty() && !inputs.empty()) {
         std::string problem;
-        if (!songc::write_embedding(inputs, header, source, problem)) {
+        if (!write_embedding(inputs, header, source, problem)) {
             std::cerr << "songc: " << problem << "\n";
             return 1;
         }
         return 0;
     }
     return usage();
+}
+
+} // namespace
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::songc(argc, argv);
 }

@@ -118,11 +118,11 @@ int main(int argc, char **argv) {
     const std::size_t total = static_cast<std::size_t>(std::llround(o.seconds * o.rate));
     const std::size_t fade_frame = at_frame(o.fade_at), stop_frame = at_frame(o.stop_at);
     std::vector<std::int16_t> samples(total);
-    constexpr std::size_t block = 512;
+    constexpr std::size_t kBlock = 512;
     for (std::size_t done = 0; done < total;) {
         if (done == fade_frame) player.fade();
         if (done == stop_frame) player.stop();
-        std::size_t end = std::min(total, done + block);
+        std::size_t end = std::min(total, done + kBlock);
         for (std::size_t event : {fade_frame, stop_frame})
             if (event > done && event < end) end = event;
         player.render(samples.data() + done, end - done);

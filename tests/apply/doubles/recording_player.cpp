@@ -1,5 +1,6 @@
 // The music player's calls, logged with the virtual time at which they came:
-// "fade", "stop", "poll", "start N" (N the song number, ? for an unknown image).
+// "fade", "stop", "poll", "start N" (N the song's place in the song table, ?
+// for an image that is not in it).
 #include "headless.h"
 #include "hsc.h"
 #include "songs.h"
@@ -9,10 +10,8 @@
 namespace {
 
 std::string song_of(const unsigned char *module) {
-    const unsigned char *const songs[10] = {trakkk,  trance, adthelib, wvbombe,  techno,
-                                            example, reverb, live2,    illusion, rainbow};
-    for (int i = 0; i < 10; ++i)
-        if (songs[i] == module) return std::to_string(i);
+    for (std::size_t i = 0; i < sizeof kSongs / sizeof kSongs[0]; ++i)
+        if (kSongs[i].module == module) return std::to_string(i);
     return "?";
 }
 

@@ -1,0 +1,5 @@
+#include "apply.h"
+
+int main(int argc, char **argv) {
+    return apply_main(argc, argv);
+}
