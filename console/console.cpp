@@ -23,10 +23,7 @@ struct Core {
 Core g;
 
 void wipe(uint8_t attr) {
-    for (int i = 0; i < kCols * kMaxRows; ++i) {
-        g.screen.cells[i * 2] = ' ';
-        g.screen.cells[i * 2 + 1] = attr;
-    }
+    g.screen.fill(' ', attr);
     g.screen.wipes++;
 }
 
@@ -111,10 +108,20 @@ void flush_stdout() {
     if (g.saved_stdout) fflush(stdout);
 }
 
-} // namespace
+// How the two kinds of console output differ.
+struct OutputStyle {
+    // Standard output goes through the DOS runtime, which sends a newline as
+    // CR LF; cprintf sends it as it is.
+    bool newline_returns;
+    // cprintf writes its attribute with each character (and into a row that
+    // scrolls in); teletype output keeps the cell's, -1.
+    int attr;
+};
 
-void teletype(const char *text, size_t len) {
-    Screen &s = core().screen;
+// Characters at the cursor, with the control codes the PC's console output
+// acts on: BEL, BS, LF and CR.
+void put_text(const char *text, size_t len, OutputStyle style) {
+    Screen &s = g.screen;
     for (size_t i = 0; i < len; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -124,22 +131,32 @@ void teletype(const char *text, size_t len) {
         case 8:
             if (s.cursor_x > 1) s.cursor_x--;
             break;
-        case '\n': // the DOS runtime sends a newline as CR LF
-            s.cursor_x = 1;
+        case '\n':
+            if (style.newline_returns) s.cursor_x = 1;
             s.cursor_y++;
             break;
         case '\r':
             s.cursor_x = 1;
             break;
-        default:
-            // Teletype output keeps the attribute already in the cell.
-            s.cell(s.cursor_x, s.cursor_y)[0] = c;
+        default: {
+            uint8_t *cell = s.cell(s.cursor_x, s.cursor_y);
+            cell[0] = c;
+            if (style.attr >= 0) cell[1] = static_cast<uint8_t>(style.attr);
             s.cursor_x++;
             break;
         }
-        settle_cursor(s.attr(s.cursor_x > kCols ? kCols : s.cursor_x,
-                             s.cursor_y > s.rows ? s.rows : s.cursor_y));
+        }
+        settle_cursor(style.attr >= 0 ? static_cast<uint8_t>(style.attr)
+                                      : s.attr(s.cursor_x > kCols ? kCols : s.cursor_x,
+                                               s.cursor_y > s.rows ? s.rows : s.cursor_y));
     }
+}
+
+} // namespace
+
+void teletype(const char *text, size_t len) {
+    core();
+    put_text(text, len, {true, -1});
 }
 
 void reset_core() {
@@ -240,33 +257,7 @@ int cprintf(const char *format, ...) {
     vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
 
-    con::Screen &s = g.screen;
-    uint8_t attr = static_cast<uint8_t>(g.current_attr);
-    for (int i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
-        switch (c) {
-        case 7:
-            con::backend().bell();
-            break;
-        case 8:
-            if (s.cursor_x > 1) s.cursor_x--;
-            break;
-        case 10:
-            s.cursor_y++;
-            break;
-        case 13:
-            s.cursor_x = 1;
-            break;
-        default: {
-            uint8_t *cell = s.cell(s.cursor_x, s.cursor_y);
-            cell[0] = c;
-            cell[1] = attr;
-            s.cursor_x++;
-            break;
-        }
-        }
-        con::settle_cursor(attr);
-    }
+    con::put_text(text.data(), static_cast<size_t>(n), {false, g.current_attr & 0xFF});
     return n;
 }
 

@@ -44,15 +44,15 @@ class Headless final : public con::Backend {
         s.rows = con::rows_of_mode(st.opt.mode);
         s.cursor_x = st.opt.cursor_x;
         s.cursor_y = st.opt.cursor_y;
-        for (int i = 0; i < con::kCols * con::kMaxRows; ++i) s.cells[i * 2 + 1] = static_cast<uint8_t>(st.opt.normal_attr);
+        s.fill(' ', static_cast<uint8_t>(st.opt.normal_attr));
         return st.opt.normal_attr;
     }
     void present(const con::Screen &s, bool) override {
-        st.frames.push_back(Frame{st.clock, 'p', s});
+        st.frames.push_back(Frame{st.clock, Shown::kOutput, s});
         fresh_frame_ = true;
     }
     void wait_input(long long deadline, con::KeyQueue &q) override {
-        if (fresh_frame_) st.frames.back().why = deadline < 0 ? 'k' : 'd';
+        if (fresh_frame_) st.frames.back().why = deadline < 0 ? Shown::kKeyWait : Shown::kDelay;
         fresh_frame_ = false;
         if (st.next >= st.script.size()) {
             if (deadline < 0) throw ScriptEnd{};
@@ -81,6 +81,9 @@ Headless the_backend;
 
 std::vector<unsigned char> text(const std::string &s) { return {s.begin(), s.end()}; }
 std::vector<unsigned char> ext(unsigned char scan) { return {0, scan}; }
+std::vector<unsigned char> ext(pckeys::Key key, pckeys::Modifier mod) {
+    return ext(pckeys::scan(key, mod));
+}
 
 void reset(const Options &o) {
     con::reset_core();

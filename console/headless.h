@@ -2,6 +2,7 @@
 // arrival times, `delay` advances a virtual clock, and every screen the
 // program showed while it waited is kept for inspection.
 #pragma once
+#include "pc_keys.h"
 #include "screen.h"
 
 #include <string>
@@ -17,14 +18,18 @@ struct Key {
 // Key bytes for common keys, as the PC delivers them.
 std::vector<unsigned char> text(const std::string &s);
 std::vector<unsigned char> ext(unsigned char scan); // 0, then the scan code
-enum : unsigned char {
-    UP = 0x48, DOWN = 0x50, LEFT = 0x4B, RIGHT = 0x4D, PGUP = 0x49, PGDN = 0x51,
-    HOME = 0x47, END = 0x4F, F1 = 0x3B, F10 = 0x44, F11 = 0x85, F12 = 0x86
+std::vector<unsigned char> ext(pckeys::Key key, pckeys::Modifier mod = pckeys::kPlain);
+
+// Why the program showed a frame.
+enum class Shown {
+    kKeyWait, // then waited for a key
+    kDelay,   // at the start of a delay
+    kOutput,  // on its own (console output), without a wait
 };
 
 struct Frame {
     long long at_ms;
-    char why; // 'k' waited for a key, 'd' start of a delay, 'p' shown without a wait
+    Shown why;
     con::Screen screen;
 };
 

@@ -1,42 +1,86 @@
 // The PC keyboard's scan codes for the keys without a character code, as the
-// BIOS reports them with and without Shift, Control and Alt.
+// BIOS reports them with and without Shift, Control and Alt. Extended keys
+// reach a program as 0 and then the scan code.
 #pragma once
 
 namespace pckeys {
 
 enum Key {
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    UP,
-    DOWN,
-    LEFT,
-    RIGHT,
-    HOME,
-    END,
-    PGUP,
-    PGDN,
-    INSERT,
-    DELETE,
-    KEY_COUNT
+    kF1,
+    kF2,
+    kF3,
+    kF4,
+    kF5,
+    kF6,
+    kF7,
+    kF8,
+    kF9,
+    kF10,
+    kF11,
+    kF12,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kPgUp,
+    kPgDn,
+    kInsert,
+    kDelete,
+    kKeyCount
 };
 
-enum Modifier { PLAIN, SHIFT, CTRL, ALT };
+enum Modifier { kPlain, kShift, kCtrl, kAlt };
+
+namespace detail {
+struct Codes {
+    unsigned char plain, shift, ctrl, alt;
+};
+inline constexpr Codes kCodes[kKeyCount] = {
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4B, 0x4B, 0x73, 0x9B},
+    {0x4D, 0x4D, 0x74, 0x9D}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
+    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
+    {0x53, 0x53, 0x93, 0xA3},
+};
+} // namespace detail
 
 // The scan code of `key` held with `mod`; where the PC has no code of its own
 // for that combination (Shift with the cursor keys), the plain key's.
-unsigned char scan(Key key, Modifier mod);
+constexpr unsigned char scan(Key key, Modifier mod = kPlain) {
+    const detail::Codes &c = detail::kCodes[key];
+    switch (mod) {
+    case kShift:
+        return c.shift;
+    case kCtrl:
+        return c.ctrl;
+    case kAlt:
+        return c.alt;
+    default:
+        return c.plain;
+    }
+}
+
+// Codes of their own: Shift with Tab, and Control with 2 (or Space), which
+// types NUL.
+constexpr unsigned char kShiftTab = 0x0F;
+constexpr unsigned char kCtrl2 = 0x03;
 
 // Alt with a letter gives the letter key's scan code; 0 for other characters.
 unsigned char alt_letter_scan(char letter);
+
+// Alt with a digit of the top row: 1-9 are 0x78-0x80, 0 is 0x81; 0 for other
+// characters.
+constexpr unsigned char alt_digit_scan(char digit) {
+    if (digit >= '1' && digit <= '9') return static_cast<unsigned char>(0x78 + (digit - '1'));
+    return digit == '0' ? 0x81 : 0;
+}
+
+// Whether `code` is a scan code a key above delivers after a 0.
+bool is_known_scan_code(unsigned char code);
 
 } // namespace pckeys

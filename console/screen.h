@@ -31,6 +31,13 @@ struct Screen {
     uint8_t *cell(int x, int y) { return &cells[cell_offset(kCols, x, y)]; }
     // The rows of the present mode.
     CellView view() const { return {cells, kCols, rows}; }
+    // Every cell of every row the buffer holds.
+    void fill(uint8_t ch, uint8_t attr) {
+        for (int i = 0; i < kCols * kMaxRows; ++i) {
+            cells[i * kCellBytes] = ch;
+            cells[i * kCellBytes + 1] = attr;
+        }
+    }
 };
 
 } // namespace con

@@ -1,6 +1,8 @@
 // Reading the readable source form of cell images: a glyph layer of code
 // page 437 characters in UTF-8 and a colour layer of legend symbols.
 #pragma once
+#include "cell.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@ struct CellImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> bytes; // character, attribute, row by row
+    con::CellView view() const { return {bytes.data(), width, height}; }
 };
 
 // A source error with its place: "file:line:column: message".

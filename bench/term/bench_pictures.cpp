@@ -9,10 +9,7 @@ void mode(con::Screen &s, int rows) {
     s.mode = rows == 50 ? 64 : 3;
     s.rows = rows;
     s.cursor_type = 0;
-    for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
-        s.cells[i * 2] = ' ';
-        s.cells[i * 2 + 1] = 0x07;
-    }
+    s.fill(' ', 0x07);
 }
 
 void put(con::Screen &s, int x, int y, unsigned char ch, unsigned char attr) {

@@ -4,6 +4,7 @@
 #include "cp437.h"
 #include "frame_writer.h"
 #include "pty_vterm.h"
+#include "vga_palette.h"
 
 #include <ncursesw/curses.h>
 
@@ -91,11 +92,11 @@ class Curses {
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 16; ++fg) {
                 int pair = 1 + fg + bg * 16;
-                if (depth == term::ColourDepth::TrueColour)
-                    init_extended_pair(pair, int(term::VGA_RGB[fg]), int(term::VGA_RGB[bg]));
+                if (depth == term::ColourDepth::kTrueColour)
+                    init_extended_pair(pair, int(vga::kPalette[fg]), int(vga::kPalette[bg]));
                 else
-                    init_extended_pair(pair, term::nearest_256(term::VGA_RGB[fg]),
-                                       term::nearest_256(term::VGA_RGB[bg]));
+                    init_extended_pair(pair, term::nearest_256(vga::kPalette[fg]),
+                                       term::nearest_256(vga::kPalette[bg]));
             }
         refresh();
     }
@@ -130,7 +131,7 @@ class Curses {
 };
 
 Result theirs(const Scenario &sc, term::ColourDepth depth) {
-    const char *name = depth == term::ColourDepth::TrueColour ? "xterm-direct" : "xterm-256color";
+    const char *name = depth == term::ColourDepth::kTrueColour ? "xterm-direct" : "xterm-256color";
     Curses c(name, sc.rows, depth);
     Screen a, b;
     sc.before(a);
@@ -156,8 +157,7 @@ std::function<void(Screen &, int)> picture_then_wipe(void (*draw)(Screen &)) {
     return [draw](Screen &s, int step) {
         if (step % 2) {
             s.wipes++;
-            for (int i = 0; i < 80 * 50; ++i)
-                s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+            s.fill(' ', 0x07);
             return;
         }
         unsigned w = s.wipes;
@@ -169,8 +169,7 @@ std::function<void(Screen &, int)> picture_then_wipe(void (*draw)(Screen &)) {
 std::vector<Scenario> scenarios() {
     auto blank25 = [](Screen &s) {
         s = Screen{};
-        for (int i = 0; i < 80 * 50; ++i)
-            s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+        s.fill(' ', 0x07);
         s.cursor_type = 0;
     };
     auto blank50 = [blank25](Screen &s) {
@@ -290,10 +289,11 @@ int main(int argc, char **argv) {
     setlocale(LC_ALL, "C.UTF-8");
     if (!getenv("TERMINFO")) setenv("TERMINFO", BENCH_TERMINFO, 1);
     bool ok = true;
-    for (term::ColourDepth depth : {term::ColourDepth::TrueColour, term::ColourDepth::Palette256}) {
+    for (term::ColourDepth depth :
+         {term::ColourDepth::kTrueColour, term::ColourDepth::kPalette256}) {
         printf("\n%s colour             ours bytes  ncurses bytes  ratio   ours us  ncurses us  "
                "ratio\n",
-               depth == term::ColourDepth::TrueColour ? "24-bit" : "256   ");
+               depth == term::ColourDepth::kTrueColour ? "24-bit" : "256   ");
         for (const Scenario &sc : scenarios()) {
             Result a = ours(sc, depth), b = theirs(sc, depth);
             printf("%-34s %8zu %14zu %7.2f %9.1f %11.1f %6.2f%s\n", sc.name, a.bytes, b.bytes,

@@ -13,22 +13,22 @@ struct Extended {
 };
 
 const Extended EXTENDED[] = {
-    {SDLK_F1, pckeys::F1},         {SDLK_F2, pckeys::F2},
-    {SDLK_F3, pckeys::F3},         {SDLK_F4, pckeys::F4},
-    {SDLK_F5, pckeys::F5},         {SDLK_F6, pckeys::F6},
-    {SDLK_F7, pckeys::F7},         {SDLK_F8, pckeys::F8},
-    {SDLK_F9, pckeys::F9},         {SDLK_F10, pckeys::F10},
-    {SDLK_F11, pckeys::F11},       {SDLK_F12, pckeys::F12},
-    {SDLK_UP, pckeys::UP},         {SDLK_DOWN, pckeys::DOWN},
-    {SDLK_LEFT, pckeys::LEFT},     {SDLK_RIGHT, pckeys::RIGHT},
-    {SDLK_HOME, pckeys::HOME},     {SDLK_END, pckeys::END},
-    {SDLK_PAGEUP, pckeys::PGUP},   {SDLK_PAGEDOWN, pckeys::PGDN},
-    {SDLK_INSERT, pckeys::INSERT}, {SDLK_DELETE, pckeys::DELETE},
-    {SDLK_KP_8, pckeys::UP},       {SDLK_KP_2, pckeys::DOWN},
-    {SDLK_KP_4, pckeys::LEFT},     {SDLK_KP_6, pckeys::RIGHT},
-    {SDLK_KP_7, pckeys::HOME},     {SDLK_KP_1, pckeys::END},
-    {SDLK_KP_9, pckeys::PGUP},     {SDLK_KP_3, pckeys::PGDN},
-    {SDLK_KP_0, pckeys::INSERT},   {SDLK_KP_PERIOD, pckeys::DELETE},
+    {SDLK_F1, pckeys::kF1},         {SDLK_F2, pckeys::kF2},
+    {SDLK_F3, pckeys::kF3},         {SDLK_F4, pckeys::kF4},
+    {SDLK_F5, pckeys::kF5},         {SDLK_F6, pckeys::kF6},
+    {SDLK_F7, pckeys::kF7},         {SDLK_F8, pckeys::kF8},
+    {SDLK_F9, pckeys::kF9},         {SDLK_F10, pckeys::kF10},
+    {SDLK_F11, pckeys::kF11},       {SDLK_F12, pckeys::kF12},
+    {SDLK_UP, pckeys::kUp},         {SDLK_DOWN, pckeys::kDown},
+    {SDLK_LEFT, pckeys::kLeft},     {SDLK_RIGHT, pckeys::kRight},
+    {SDLK_HOME, pckeys::kHome},     {SDLK_END, pckeys::kEnd},
+    {SDLK_PAGEUP, pckeys::kPgUp},   {SDLK_PAGEDOWN, pckeys::kPgDn},
+    {SDLK_INSERT, pckeys::kInsert}, {SDLK_DELETE, pckeys::kDelete},
+    {SDLK_KP_8, pckeys::kUp},       {SDLK_KP_2, pckeys::kDown},
+    {SDLK_KP_4, pckeys::kLeft},     {SDLK_KP_6, pckeys::kRight},
+    {SDLK_KP_7, pckeys::kHome},     {SDLK_KP_1, pckeys::kEnd},
+    {SDLK_KP_9, pckeys::kPgUp},     {SDLK_KP_3, pckeys::kPgDn},
+    {SDLK_KP_0, pckeys::kInsert},   {SDLK_KP_PERIOD, pckeys::kDelete},
 };
 
 bool is_keypad_digit(SDL_Keycode k) {
@@ -43,10 +43,10 @@ std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod) {
         if (e.key != key) continue;
         // With Num Lock on and no Shift the keypad types its digit instead.
         if (is_keypad_digit(key) && (mod & KMOD_NUM) && !shift) return {};
-        pckeys::Modifier m = alt     ? pckeys::ALT
-                             : ctrl  ? pckeys::CTRL
-                             : shift ? pckeys::SHIFT
-                                     : pckeys::PLAIN;
+        pckeys::Modifier m = alt     ? pckeys::kAlt
+                             : ctrl  ? pckeys::kCtrl
+                             : shift ? pckeys::kShift
+                                     : pckeys::kPlain;
         return {0, pckeys::scan(e.pc, m)};
     }
     switch (key) {
@@ -58,7 +58,7 @@ std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod) {
     case SDLK_BACKSPACE:
         return {static_cast<unsigned char>(ctrl ? 127 : 8)};
     case SDLK_TAB:
-        if (shift) return {0, 0x0F};
+        if (shift) return {0, pckeys::kShiftTab};
         return {9};
     default:
         break;
@@ -68,9 +68,8 @@ std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod) {
         if (alt) return {0, pckeys::alt_letter_scan(static_cast<char>('a' + letter))};
         if (ctrl) return {static_cast<unsigned char>(letter + 1)};
     }
-    if (alt && key >= SDLK_1 && key <= SDLK_9)
-        return {0, static_cast<unsigned char>(0x78 + key - SDLK_1)};
-    if (alt && key == SDLK_0) return {0, 0x81};
+    if (alt && key >= SDLK_0 && key <= SDLK_9)
+        return {0, pckeys::alt_digit_scan(static_cast<char>('0' + (key - SDLK_0)))};
     return {};
 }
 

@@ -1,36 +1,39 @@
 #include "frame_writer.h"
 
+#include "ansi_colours.h"
 #include "cp437.h"
+#include "vga_palette.h"
 
 #include <cstring>
 
 namespace term {
 
-const uint32_t VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 namespace {
 
-// The ANSI colour number of each VGA colour (the two orders differ).
-constexpr int ANSI_OF_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr const char *SYNC_BEGIN = "\x1b[?2026h";
-constexpr const char *SYNC_END = "\x1b[?2026l";
+constexpr const char *kSyncBegin = "\x1b[?2026h";
+constexpr const char *kSyncEnd = "\x1b[?2026l";
 // Frames smaller than this are written in one go anyway; the wrapper would cost more.
-constexpr size_t SYNC_THRESHOLD = 400;
+constexpr size_t kSyncThreshold = 400;
+// About what a scroll costs in bytes: setting the region, the scroll, the
+// reset, and the cursor moves it forces. A scroll must save more than that.
+constexpr int kScrollCost = 24;
+// Beyond any gain: the scroll that must happen.
+constexpr int kMustScroll = 10000;
+// Blank runs this long are erased (CSI K to the end of the row, else CSI n X)
+// instead of written: shorter runs cost fewer bytes as spaces.
+constexpr int kShortestEraseToEnd = 5;
+constexpr int kShortestErase = 10;
 
-bool blank(uint8_t ch) {
-    return ch == 0x00 || ch == 0x20;
-}
+using con::blank_glyph;
+
 int fg_of(int a) {
-    return a & 0x0F;
+    return con::foreground_of(static_cast<uint8_t>(a));
 }
 int bg_of(int a) {
-    return (a >> 4) & 0x07;
+    return con::background_of(static_cast<uint8_t>(a));
 }
 bool blink_of(int a) {
-    return (a & 0x80) != 0;
+    return con::blinks(static_cast<uint8_t>(a));
 }
 
 void number(std::string &s, int n) {
@@ -49,7 +52,7 @@ int palette_index(int vga) {
         int index[16];
         Table() {
             for (int i = 0; i < 16; ++i)
-                index[i] = nearest_256(VGA_RGB[i]);
+                index[i] = nearest_256(vga::kPalette[i]);
         }
     } table;
     return table.index[vga];
@@ -62,7 +65,7 @@ bool contains(const char *hay, const char *needle) {
 } // namespace
 
 int nearest_256(uint32_t rgb) {
-    static const int LEVELS[6] = {0, 95, 135, 175, 215, 255};
+    static const int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
     int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
         b = static_cast<int>(rgb & 0xFF);
     int best = 16;
@@ -70,9 +73,9 @@ int nearest_256(uint32_t rgb) {
     for (int i = 16; i < 256; ++i) {
         int cr, cg, cb;
         if (i < 232) {
-            cr = LEVELS[(i - 16) / 36];
-            cg = LEVELS[((i - 16) / 6) % 6];
-            cb = LEVELS[(i - 16) % 6];
+            cr = kCubeLevels[(i - 16) / 36];
+            cg = kCubeLevels[((i - 16) / 6) % 6];
+            cb = kCubeLevels[(i - 16) % 6];
         } else {
             cr = cg = cb = 8 + 10 * (i - 232);
         }
@@ -94,11 +97,11 @@ Capabilities capabilities_from_env(const char *term, const char *colorterm) {
                            contains(term, "iterm");
     if ((colorterm && (!strcmp(colorterm, "truecolor") || !strcmp(colorterm, "24bit"))) ||
         truecolour_term)
-        c.depth = ColourDepth::TrueColour;
+        c.depth = ColourDepth::kTrueColour;
     else if (contains(term, "256col"))
-        c.depth = ColourDepth::Palette256;
+        c.depth = ColourDepth::kPalette256;
     else
-        c.depth = ColourDepth::Ansi16;
+        c.depth = ColourDepth::kAnsi16;
     if (t == "linux" || t.rfind("linux-", 0) == 0) {
         // The Linux console reads CSI q as its LED control and lacks CSI S/T.
         c.cursor_shape = false;
@@ -116,7 +119,7 @@ void FrameWriter::set_terminal_size(int rows, int cols) {
 void FrameWriter::adopt(const con::Screen &s, int cursor_row, int cursor_col) {
     for (int y = 1; y <= con::kMaxRows; ++y)
         for (int x = 1; x <= con::kCols; ++x)
-            at(x, y) = Cell{s.ch(x, y), s.attr(x, y), FOREIGN};
+            at(x, y) = Cell{s.ch(x, y), s.attr(x, y), kForeign};
     wipes_ = s.wipes;
     need_clear_ = false;
     cx_ = cursor_col;
@@ -133,12 +136,12 @@ void FrameWriter::invalidate() {
 
 bool FrameWriter::shows(const Cell &m, uint8_t ch, uint8_t attr) const {
     switch (m.state) {
-    case UNKNOWN:
+    case kUnknown:
         return false;
-    case FOREIGN:
+    case kForeign:
         return m.ch == ch && m.attr == attr;
     default:
-        if (blank(ch) && blank(m.ch)) return bg_of(m.attr) == bg_of(attr);
+        if (blank_glyph(ch) && blank_glyph(m.ch)) return bg_of(m.attr) == bg_of(attr);
         return m.ch == ch && m.attr == attr;
     }
 }
@@ -148,23 +151,23 @@ bool FrameWriter::shows(const Cell &m, uint8_t ch, uint8_t attr) const {
 std::string FrameWriter::colour_param(int c, bool background) const {
     std::string s;
     switch (caps_.depth) {
-    case ColourDepth::TrueColour:
+    case ColourDepth::kTrueColour:
         s = background ? "48;2;" : "38;2;";
-        number(s, int(VGA_RGB[c] >> 16));
+        number(s, vga::red_of(vga::kPalette[c]));
         s += ';';
-        number(s, int((VGA_RGB[c] >> 8) & 0xFF));
+        number(s, vga::green_of(vga::kPalette[c]));
         s += ';';
-        number(s, int(VGA_RGB[c] & 0xFF));
+        number(s, vga::blue_of(vga::kPalette[c]));
         break;
-    case ColourDepth::Palette256:
+    case ColourDepth::kPalette256:
         s = background ? "48;5;" : "38;5;";
         number(s, palette_index(c));
         break;
-    case ColourDepth::Ansi16:
+    case ColourDepth::kAnsi16:
         if (background)
-            number(s, 40 + ANSI_OF_VGA[c & 7]);
+            number(s, 40 + con::kAnsiOfPc[c & 7]);
         else
-            number(s, (c < 8 ? 30 : 90) + ANSI_OF_VGA[c & 7]);
+            number(s, (c < 8 ? 30 : 90) + con::kAnsiOfPc[c & 7]);
         break;
     }
     return s;
@@ -195,9 +198,9 @@ void FrameWriter::set_attr(uint8_t attr, bool blank_only) {
 }
 
 void FrameWriter::put_cell(uint8_t ch, uint8_t attr) {
-    set_attr(attr, blank(ch));
+    set_attr(attr, blank_glyph(ch));
     cp437::append_utf8(out_, ch);
-    at(cx_, cy_) = Cell{ch, static_cast<uint8_t>(sgr_), KNOWN};
+    at(cx_, cy_) = Cell{ch, static_cast<uint8_t>(sgr_), kKnown};
     if (++cx_ > term_cols_) cx_ = cy_ = 0; // pending wrap: position differs between terminals
 }
 
@@ -248,8 +251,8 @@ void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
             for (int x = cx_; x < tx && ok; ++x) {
                 const Cell &m = at(x, ty);
                 uint8_t ch = s->ch(x, ty), attr = s->attr(x, ty);
-                ok = m.state == KNOWN && shows(m, ch, attr) &&
-                     (blank(ch) ? bg_of(attr) == bg_of(sgr_) : attr == sgr_);
+                ok = m.state == kKnown && shows(m, ch, attr) &&
+                     (blank_glyph(ch) ? bg_of(attr) == bg_of(sgr_) : attr == sgr_);
                 if (ok) cp437::append_utf8(through, ch);
             }
             if (ok && through.size() < best.size()) best = through;
@@ -271,7 +274,7 @@ void FrameWriter::clear_all(const con::Screen &s) {
     set_attr(static_cast<uint8_t>(0x07 | (bg << 4)), true);
     out_ += "\x1b[2J";
     for (Cell &c : model_)
-        c = Cell{' ', static_cast<uint8_t>(sgr_), KNOWN};
+        c = Cell{' ', static_cast<uint8_t>(sgr_), kKnown};
     wipes_ = s.wipes;
     need_clear_ = false;
 }
@@ -296,12 +299,12 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
     auto any_foreign = [&](int top, int bottom) {
         for (int y = top; y <= bottom; ++y)
             for (int x = 1; x <= con::kCols; ++x)
-                if (at(x, y).state == FOREIGN) return true;
+                if (at(x, y).state == kForeign) return true;
         return false;
     };
     auto row_blank = [&](int y) {
         for (int x = 1; x <= con::kCols; ++x)
-            if (!blank(s.ch(x, y))) return false;
+            if (!blank_glyph(s.ch(x, y))) return false;
         return true;
     };
 
@@ -319,7 +322,7 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
                 while (b + 1 <= last && row_shows(b + 1, b + 1 + dir * k))
                     ++b;
                 covered = b;
-                int gain = -24;
+                int gain = -kScrollCost;
                 for (int r = a; r <= b; ++r)
                     gain += dirty_cells(r);
                 // Rows that enter the region come in blank and must be drawn.
@@ -334,7 +337,7 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
                     moved = dirty_cells(r) > 0;
                 if (dir > 0 && top == 1 && bottom == R && moved && row_blank(R) &&
                     any_foreign(1, R))
-                    gain += 10000;
+                    gain += kMustScroll;
                 if (gain > best_gain) {
                     best_gain = gain;
                     best_k = dir * k;
@@ -386,7 +389,7 @@ void FrameWriter::take_over_changed_rows(const con::Screen &s) {
         while (x <= con::kCols && shows(at(x, y), s.ch(x, y), s.attr(x, y)))
             ++x;
         for (; x <= con::kCols; ++x)
-            if (at(x, y).state == FOREIGN) at(x, y).state = UNKNOWN;
+            if (at(x, y).state == kForeign) at(x, y).state = kUnknown;
     }
 }
 
@@ -400,17 +403,17 @@ void FrameWriter::draw_row(const con::Screen &s, int y) {
         // A run of blanks on one background is cheaper to erase than to write,
         // but what the terminal showed before is not erased where it may stay.
         int n = 0;
-        if (blank(ch)) {
+        if (blank_glyph(ch)) {
             while (x + n <= con::kCols) {
                 const Cell &m = at(x + n, y);
                 uint8_t c = s.ch(x + n, y), a = s.attr(x + n, y);
-                if (!blank(c) || bg_of(a) != bg_of(attr)) break;
-                if (m.state == FOREIGN && shows(m, c, a)) break;
+                if (!blank_glyph(c) || bg_of(a) != bg_of(attr)) break;
+                if (m.state == kForeign && shows(m, c, a)) break;
                 ++n;
             }
         }
         bool to_end = x + n - 1 == con::kCols;
-        if (n >= (to_end ? 5 : 10)) {
+        if (n >= (to_end ? kShortestEraseToEnd : kShortestErase)) {
             move_to(x, y, &s);
             set_attr(attr, true);
             if (to_end && term_cols_ == con::kCols)
@@ -418,7 +421,7 @@ void FrameWriter::draw_row(const con::Screen &s, int y) {
             else
                 out_ += "\x1b[" + std::to_string(n) + "X";
             for (int i = 0; i < n; ++i)
-                at(x + i, y) = Cell{' ', static_cast<uint8_t>(sgr_), KNOWN};
+                at(x + i, y) = Cell{' ', static_cast<uint8_t>(sgr_), kKnown};
             x += n;
             continue;
         }
@@ -459,8 +462,8 @@ std::string FrameWriter::frame(const con::Screen &s) {
     for (int y = 1; y <= s.rows; ++y)
         draw_row(s, y);
     finish_cursor(s);
-    if (caps_.synchronized_output && out_.size() >= SYNC_THRESHOLD)
-        return SYNC_BEGIN + out_ + SYNC_END;
+    if (caps_.synchronized_output && out_.size() >= kSyncThreshold)
+        return kSyncBegin + out_ + kSyncEnd;
     return out_;
 }
 
@@ -487,11 +490,11 @@ std::string FrameWriter::emergency_restore() const {
     int last = 0;
     for (int y = 1; y <= con::kMaxRows; ++y)
         for (int x = 1; x <= con::kCols; ++x) {
-            const Cell &c = model_[(y - 1) * con::kCols + (x - 1)];
-            if (c.state == KNOWN && (!blank(c.ch) || bg_of(c.attr) != 0)) last = y;
+            const Cell &c = at(x, y);
+            if (c.state == kKnown && (!blank_glyph(c.ch) || bg_of(c.attr) != 0)) last = y;
         }
     std::string s = restore_prefix(shape_changed_);
-    if (caps_.synchronized_output) s += SYNC_END; // a frame may have been cut short
+    if (caps_.synchronized_output) s += kSyncEnd; // a frame may have been cut short
     // The prompt starts where the program's cursor is, on a line of its own
     // (DOS too begins a new line when the cursor is not at the left edge).
     int cursor_line = pc_cursor_row_ + (pc_cursor_col_ > 1 ? 1 : 0);

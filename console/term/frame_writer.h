@@ -9,10 +9,10 @@
 
 namespace term {
 
-enum class ColourDepth { TrueColour, Palette256, Ansi16 };
+enum class ColourDepth { kTrueColour, kPalette256, kAnsi16 };
 
 struct Capabilities {
-    ColourDepth depth = ColourDepth::TrueColour;
+    ColourDepth depth = ColourDepth::kTrueColour;
     bool synchronized_output = true; // wrap big frames in DEC mode 2026
     bool cursor_shape = true;        // DECSCUSR
     bool scroll_up_down = true;      // CSI S / CSI T; else LF / RI at the margins
@@ -21,8 +21,6 @@ struct Capabilities {
 // Picks the colour depth and features from TERM and COLORTERM.
 Capabilities capabilities_from_env(const char *term, const char *colorterm);
 
-// The 16 VGA colours as 0xRRGGBB.
-extern const uint32_t VGA_RGB[16];
 // Nearest colour of the xterm 256-colour cube and grey ramp (16-255).
 int nearest_256(uint32_t rgb);
 
@@ -49,11 +47,12 @@ class FrameWriter {
     const Capabilities &caps() const { return caps_; }
 
   private:
-    enum : uint8_t { UNKNOWN, KNOWN, FOREIGN };
+    enum : uint8_t { kUnknown, kKnown, kForeign };
     struct Cell {
-        uint8_t ch = ' ', attr = 0x07, state = UNKNOWN;
+        uint8_t ch = ' ', attr = 0x07, state = kUnknown;
     };
     Cell &at(int x, int y) { return model_[(y - 1) * con::kCols + (x - 1)]; }
+    const Cell &at(int x, int y) const { return model_[(y - 1) * con::kCols + (x - 1)]; }
     bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
     void clear_all(const con::Screen &s);
     void scroll_rows(const con::Screen &s);

@@ -11,32 +11,27 @@ namespace {
 using pckeys::Key;
 using pckeys::Modifier;
 
-enum : unsigned char {
-    SC_CTRL_2 = 0x03,
-    SC_SHIFT_TAB = 0x0F,
-};
-
 // The number of "CSI n ~" (and rxvt's "CSI n $ ^ @") for each key.
 struct TildeKey {
     int number;
     Key key;
 };
 constexpr TildeKey TILDE_KEYS[] = {
-    {1, pckeys::HOME}, {2, pckeys::INSERT}, {3, pckeys::DELETE}, {4, pckeys::END},
-    {5, pckeys::PGUP}, {6, pckeys::PGDN},   {7, pckeys::HOME},   {8, pckeys::END},
-    {11, pckeys::F1},  {12, pckeys::F2},    {13, pckeys::F3},    {14, pckeys::F4},
-    {15, pckeys::F5},  {17, pckeys::F6},    {18, pckeys::F7},    {19, pckeys::F8},
-    {20, pckeys::F9},  {21, pckeys::F10},   {23, pckeys::F11},   {24, pckeys::F12},
+    {1, pckeys::kHome}, {2, pckeys::kInsert}, {3, pckeys::kDelete}, {4, pckeys::kEnd},
+    {5, pckeys::kPgUp}, {6, pckeys::kPgDn},   {7, pckeys::kHome},   {8, pckeys::kEnd},
+    {11, pckeys::kF1},  {12, pckeys::kF2},    {13, pckeys::kF3},    {14, pckeys::kF4},
+    {15, pckeys::kF5},  {17, pckeys::kF6},    {18, pckeys::kF7},    {19, pckeys::kF8},
+    {20, pckeys::kF9},  {21, pckeys::kF10},   {23, pckeys::kF11},   {24, pckeys::kF12},
 };
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Control). Alt wins over
 // Control and Control over Shift, as in the BIOS.
 Modifier modifier_of(long param) {
     long bits = param > 1 ? param - 1 : 0;
-    if (bits & 2) return pckeys::ALT;
-    if (bits & 4) return pckeys::CTRL;
-    if (bits & 1) return pckeys::SHIFT;
-    return pckeys::PLAIN;
+    if (bits & 2) return pckeys::kAlt;
+    if (bits & 4) return pckeys::kCtrl;
+    if (bits & 1) return pckeys::kShift;
+    return pckeys::kPlain;
 }
 
 void extended(std::vector<unsigned char> &out, unsigned char scan) {
@@ -87,12 +82,12 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
     static const struct {
         char final_byte;
         Key key;
-    } LETTERS[] = {{'A', pckeys::UP},   {'B', pckeys::DOWN}, {'C', pckeys::RIGHT},
-                   {'D', pckeys::LEFT}, {'H', pckeys::HOME}, {'F', pckeys::END},
-                   {'P', pckeys::F1},   {'Q', pckeys::F2},   {'R', pckeys::F3},
-                   {'S', pckeys::F4}};
+    } LETTERS[] = {{'A', pckeys::kUp},   {'B', pckeys::kDown}, {'C', pckeys::kRight},
+                   {'D', pckeys::kLeft}, {'H', pckeys::kHome}, {'F', pckeys::kEnd},
+                   {'P', pckeys::kF1},   {'Q', pckeys::kF2},   {'R', pckeys::kF3},
+                   {'S', pckeys::kF4}};
     if (f == 'Z') {
-        extended(out, SC_SHIFT_TAB);
+        extended(out, pckeys::kShiftTab);
         return true;
     }
     for (const auto &l : LETTERS) {
@@ -109,17 +104,6 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
 }
 
 } // namespace
-
-bool is_known_scan_code(unsigned char code) {
-    if (code == SC_CTRL_2 || code == SC_SHIFT_TAB) return true;
-    for (char c = 'a'; c <= 'z'; ++c)
-        if (pckeys::alt_letter_scan(c) == code) return true;
-    if (code >= 0x78 && code <= 0x81) return true; // Alt with a digit
-    for (int k = 0; k < pckeys::KEY_COUNT; ++k)
-        for (Modifier m : {pckeys::PLAIN, pckeys::SHIFT, pckeys::CTRL, pckeys::ALT})
-            if (pckeys::scan(static_cast<Key>(k), m) == code) return true;
-    return false;
-}
 
 long long KeyDecoder::deadline() const {
     switch (state_) {
@@ -180,10 +164,8 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
             // the end of a string sequence whose start was lost
         } else if (pckeys::alt_letter_scan(static_cast<char>(b))) {
             extended(out, pckeys::alt_letter_scan(static_cast<char>(b)));
-        } else if (b >= '1' && b <= '9') {
-            extended(out, static_cast<unsigned char>(0x78 + (b - '1')));
-        } else if (b == '0') {
-            extended(out, 0x81);
+        } else if (pckeys::alt_digit_scan(static_cast<char>(b))) {
+            extended(out, pckeys::alt_digit_scan(static_cast<char>(b)));
         } else {
             // Esc and then another key (a second Esc included): both count.
             out.push_back(27);
@@ -248,7 +230,7 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
     case State::LinuxFn:
         state_ = State::Ground;
         if (b >= 'A' && b <= 'E') {
-            extended(out, pckeys::scan(static_cast<Key>(pckeys::F1 + (b - 'A')), pckeys::PLAIN));
+            extended(out, pckeys::scan(static_cast<Key>(pckeys::kF1 + (b - 'A')), pckeys::kPlain));
         } else if (b < 0x20 || b > 0x7E) {
             ground(b, now, out);
         }
@@ -276,7 +258,7 @@ void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned cha
     if (b == 27) {
         start_sequence(State::Esc, now);
     } else if (b == 0) {
-        extended(out, SC_CTRL_2); // Control-Space / Control-@ sends NUL
+        extended(out, pckeys::kCtrl2); // Control-Space / Control-@ sends NUL
     } else if (b == 0x7F || b == 0x08) {
         out.push_back(8);
     } else if (b < 0x80) {
@@ -295,7 +277,7 @@ void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
     state_ = State::Ground;
     std::vector<long> n = numbers(params_);
     params_.clear();
-    if (letter_key(f, modifier_of(n.empty() ? 1 : n.back()), pckeys::CTRL, out)) return;
+    if (letter_key(f, modifier_of(n.empty() ? 1 : n.back()), pckeys::kCtrl, out)) return;
     // The keypad in application mode.
     if (f == 'M') {
         out.push_back(13);
@@ -328,9 +310,9 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
             typed(out, static_cast<char32_t>(n[2]));
             return;
         }
-        Modifier mod = n.size() > 1 ? modifier_of(n[1]) : pckeys::PLAIN;
-        if (f == '$') mod = pckeys::SHIFT; // rxvt
-        if (f == '^' || f == '@') mod = pckeys::CTRL;
+        Modifier mod = n.size() > 1 ? modifier_of(n[1]) : pckeys::kPlain;
+        if (f == '$') mod = pckeys::kShift; // rxvt
+        if (f == '^' || f == '@') mod = pckeys::kCtrl;
         for (const TildeKey &k : TILDE_KEYS)
             if (k.number == n[0]) extended(out, pckeys::scan(k.key, mod));
         // 200/201 frame a paste, whose content then comes as typed keys.
@@ -348,7 +330,7 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
         }
         return;
     }
-    letter_key(f, modifier_of(n.size() > 1 ? n[1] : 1), pckeys::SHIFT, out);
+    letter_key(f, modifier_of(n.size() > 1 ? n[1] : 1), pckeys::kShift, out);
 }
 
 } // namespace term

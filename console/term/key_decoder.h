@@ -8,9 +8,6 @@
 
 namespace term {
 
-// Scan codes the decoder may deliver after a 0.
-bool is_known_scan_code(unsigned char code);
-
 class KeyDecoder {
   public:
     // Lone Esc: decided when nothing follows it within this time.

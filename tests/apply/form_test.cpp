@@ -109,7 +109,8 @@ TEST(FieldEditor, CursorWaitsOnTheNextCellAndBackspaceReturnsToIt) {
     harness::run(edit_one_field);
     std::vector<std::pair<int, int>> waits;
     for (const headless::Frame &f : headless::frames())
-        if (f.why == 'k') waits.push_back({f.screen.cursor_x, f.screen.cursor_y});
+        if (f.why == headless::Shown::kKeyWait)
+            waits.push_back({f.screen.cursor_x, f.screen.cursor_y});
     // Field drawn, then after "ab", then after Backspace; then the next reader.
     ASSERT_GE(waits.size(), 3u);
     EXPECT_EQ(waits[0], std::make_pair(30, 8));
@@ -165,7 +166,7 @@ std::vector<Field> asked_fields(const Role &r) {
     std::vector<unsigned char> before = form_picture(r);
     std::vector<Field> out;
     for (const headless::Frame &f : headless::frames()) {
-        if (f.why != 'k' || !in_form(f)) continue;
+        if (f.why != headless::Shown::kKeyWait || !in_form(f)) continue;
         Field field{f.screen.cursor_x, f.screen.cursor_y, 0};
         for (int y = 1; y <= 23; ++y)
             for (int x = 1; x <= 80; ++x) {
@@ -242,7 +243,7 @@ TEST(Forms, EveryQuestionFillsOneBracketOfThePicture) {
                 break;
             }
         ASSERT_NE(nope, nullptr) << r.file;
-        EXPECT_EQ(nope->why, 'd');
+        EXPECT_EQ(nope->why, headless::Shown::kDelay);
         EXPECT_EQ(nope->screen.attr(24, 25), 0x0B);
         const headless::Frame &menu = last_frame();
         EXPECT_EQ(menu.at_ms - nope->at_ms, 1000) << r.file;
@@ -263,7 +264,7 @@ TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
     int waits = 0;
     const headless::Frame *first = nullptr;
     for (const headless::Frame &f : headless::frames()) {
-        if (f.why != 'k' || !in_form(f)) continue;
+        if (f.why != headless::Shown::kKeyWait || !in_form(f)) continue;
         if (f.screen.cursor_x != 27 || f.screen.cursor_y != 11) {
             if (first) break;
             continue;
@@ -428,7 +429,7 @@ TEST(SavedForm, EveryRoleFromAScriptedRun) {
             if (headless::row_text(f.screen, 25).rfind("SAVE APPLY F0RM (Y/N)? YEP", 0) == 0)
                 yep = &f;
         ASSERT_NE(yep, nullptr);
-        EXPECT_EQ(yep->why, 'd');
+        EXPECT_EQ(yep->why, headless::Shown::kDelay);
         EXPECT_EQ(menu.at_ms - yep->at_ms, 500);
     }
 }

@@ -96,7 +96,7 @@ TEST(SaveQuestion, OnlyYesOrNoAnswersAndNothingIsEchoed) {
     harness::run(save_a_form);
     int waits = 0;
     for (const headless::Frame &f : headless::frames()) {
-        if (f.why != 'k') continue;
+        if (f.why != headless::Shown::kKeyWait) continue;
         waits++;
         EXPECT_EQ(headless::row_text(f.screen, 25).rfind("SAVE APPLY F0RM (Y/N)? ", 0), 0u);
         for (int x = 24; x <= 80; ++x)
@@ -250,7 +250,7 @@ TEST(SaveFile, FailuresAreToldAndLoseNothing) {
         EXPECT_EQ(s.attr(28, 25), 0x08);
         EXPECT_EQ(s.attr(29, 25), 0x08);
         EXPECT_EQ(s.attr(30, 25), 0x03);
-        EXPECT_EQ(told->why, 'd');
+        EXPECT_EQ(told->why, headless::Shown::kDelay);
         // YEP for 500 ms, then the message for 3000 ms.
         EXPECT_EQ(told->at_ms, 500);
         EXPECT_EQ(headless::now(), 3500);

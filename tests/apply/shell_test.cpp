@@ -47,7 +47,7 @@ TEST(Opening, BannerPictureAndFirstSongInTimeWithAnEarlyKeyKept) {
     for (const headless::Frame &f : frames) {
         if (f.at_ms >= 1000) break;
         EXPECT_EQ(trimmed_row(f.screen, 3), "") << "the copyright line came before 1000 ms";
-        if (f.why == 'd') {
+        if (f.why == headless::Shown::kDelay) {
             waited_with_two_lines = true;
             EXPECT_EQ(trimmed_row(f.screen, 2).rfind("Copyright (C) ", 0), 0u);
             EXPECT_LE(trimmed_row(f.screen, 2).size(), 80u);
@@ -302,7 +302,7 @@ TEST(Exit, FadePictureCursorWaitThenStopLast) {
         EXPECT_EQ(headless::events().back().what, "stop") << c.what;
 
         const headless::Frame &f = last_frame();
-        EXPECT_EQ(f.why, 'd') << c.what;
+        EXPECT_EQ(f.why, headless::Shown::kDelay) << c.what;
         EXPECT_EQ(f.at_ms, 5000) << c.what;
         EXPECT_EQ(f.screen.mode, 3) << c.what;
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 23, END)) << c.what;

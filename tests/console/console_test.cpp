@@ -171,7 +171,7 @@ TEST_F(Fresh, ClrscrUsesTheCurrentAttribute) {
 }
 
 TEST_F(Fresh, GetchDeliversQueuedBytesInOrderAndDelayKeepsThem) {
-    headless::keys_at(100, headless::ext(headless::F1));
+    headless::keys_at(100, headless::ext(pckeys::kF1));
     headless::key_at(200, 'q');
     delay(1000);
     EXPECT_EQ(headless::now(), 1000);
@@ -190,10 +190,10 @@ TEST_F(Fresh, ACursorTypeIsKeptAndAFrameIsShownAtEveryWait) {
     getch();
     ASSERT_FALSE(headless::frames().empty());
     EXPECT_EQ(headless::frames().back().screen.cursor_type, _NOCURSOR);
-    EXPECT_EQ(headless::frames().back().why, 'k');
+    EXPECT_EQ(headless::frames().back().why, headless::Shown::kKeyWait);
     _setcursortype(_NORMALCURSOR);
     delay(5);
-    EXPECT_EQ(headless::frames().back().why, 'd');
+    EXPECT_EQ(headless::frames().back().why, headless::Shown::kDelay);
     EXPECT_EQ(headless::frames().back().screen.cursor_type, _NORMALCURSOR);
 }
 

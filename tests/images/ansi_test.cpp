@@ -73,26 +73,26 @@ TEST(Ansi, ColoursAndRowEnds) {
         std::string expect;
     } cases[] = {
         {"bright foreground is bold, PC colour order mapped to ANSI",
-         image(2, 1, {{'A', 0x1E}, {'B', 0x1E}}), RowBreaks::newline,
+         image(2, 1, {{'A', 0x1E}, {'B', 0x1E}}), RowBreaks::kNewline,
          "\x1b[0m\x1b[0;1;33;44mAB\x1b[0m"},
-        {"blink bit", image(1, 1, {{'A', 0x84}}), RowBreaks::newline,
+        {"blink bit", image(1, 1, {{'A', 0x84}}), RowBreaks::kNewline,
          "\x1b[0m\x1b[0;5;31mA\x1b[0m"},
         {"short rows end in CR LF, trailing blanks on black dropped",
-         image(3, 2, {{'A', 0x07}, {' ', 0x0F}, {0, 0x01}}), RowBreaks::newline,
+         image(3, 2, {{'A', 0x07}, {' ', 0x0F}, {0, 0x01}}), RowBreaks::kNewline,
          "\x1b[0mA\r\nA\x1b[0m"},
         {"a blank keeps the current colour when the background matches",
-         image(3, 1, {{'A', 0x0C}, {' ', 0x03}, {'B', 0x0C}}), RowBreaks::newline,
+         image(3, 1, {{'A', 0x0C}, {' ', 0x03}, {'B', 0x0C}}), RowBreaks::kNewline,
          "\x1b[0m\x1b[0;1;31mA B\x1b[0m"},
         {"a blank with a background is written", image(2, 1, {{'A', 0x07}, {' ', 0x20}}),
-         RowBreaks::newline, "\x1b[0mA\x1b[0;30;42m \x1b[0m"},
-        {"cursor-positioned rows", image(1, 2, {{'A', 0x07}}), RowBreaks::position,
+         RowBreaks::kNewline, "\x1b[0mA\x1b[0;30;42m \x1b[0m"},
+        {"cursor-positioned rows", image(1, 2, {{'A', 0x07}}), RowBreaks::kPosition,
          "\x1b[0m\x1b[1;1HA\x1b[2;1HA\x1b[0m"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ansi_of(c.img, c.breaks), c.expect) << c.what;
 
     // A full 80-cell row wraps by itself: no CR LF after it.
-    std::string full = ansi_of(image(80, 2, {{'#', 0x07}}), RowBreaks::newline);
+    std::string full = ansi_of(image(80, 2, {{'#', 0x07}}), RowBreaks::kNewline);
     EXPECT_EQ(full, "\x1b[0m" + std::string(160, '#') + "\x1b[0m");
 }
 
@@ -108,7 +108,7 @@ TEST(Ansi, BytesAnAnsiReaderWouldObeyAreReplaced) {
                            {0x18, 7},
                            {0x01, 7}});
     int replaced = -1;
-    std::string a = ansi_of(img, RowBreaks::newline, &replaced);
+    std::string a = ansi_of(img, RowBreaks::kNewline, &replaced);
     EXPECT_EQ(replaced, 7);
     std::string body = a.substr(4, 9);
     for (char c : std::string("\x07\x08\x09\x0a\x0d\x1a\x1b"))
@@ -174,7 +174,7 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
         SauceInfo info;
         info.ice_colours = ice;
         info.font = "IBM VGA50";
-        std::string art = ansi_of(img, RowBreaks::newline);
+        std::string art = ansi_of(img, RowBreaks::kNewline);
         std::string ans = (dir / "mix.ans").string(), png = (dir / "mix.png").string();
         spit(ans, art + sauce_record(img, info, art.size()));
         std::string cmd =

@@ -113,8 +113,8 @@ TEST_P(Scrolling, WindowFollowsTheKeyTable) {
     EXPECT_EQ(tail, c.tops);
 }
 
-const Bytes UP = ext(headless::UP), DOWN = ext(headless::DOWN), PGUP = ext(headless::PGUP),
-            PGDN = ext(headless::PGDN), HOME = ext(headless::HOME), END = ext(headless::END);
+const Bytes UP = ext(pckeys::kUp), DOWN = ext(pckeys::kDown), PGUP = ext(pckeys::kPgUp),
+            PGDN = ext(pckeys::kPgDn), HOME = ext(pckeys::kHome), END = ext(pckeys::kEnd);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Scrolling,
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Q and I page", text("QQI"), {15, 30, 15}},
         Case{"O ends, G goes home", text("OG"), {145, 0}},
         Case{"lower-case letters do nothing", text("Phpiqgo"), {1, 1, 1, 1, 1, 1, 1}},
-        Case{"an F-key's two bytes redraw the same window", DOWN + ext(headless::F1), {1, 1, 1}},
+        Case{"an F-key's two bytes redraw the same window", DOWN + ext(pckeys::kF1), {1, 1, 1}},
         Case{"Ctrl-C is an ordinary byte", DOWN + Bytes{3}, {1, 1}}),
     [](const auto &info) {
         std::string n = info.param.what;
@@ -166,7 +166,8 @@ TEST(Viewer, FirstFrameShowsTheStartOfTheBody) {
     const con::Screen &first = headless::frames().front().screen;
     expect_frame_rows(first);
     EXPECT_EQ(window_top(first), 0);
-    EXPECT_EQ(headless::frames().front().why, 'k') << "shown while waiting for the first key";
+    EXPECT_EQ(headless::frames().front().why, headless::Shown::kKeyWait)
+        << "shown while waiting for the first key";
     // The window's last four rows: the news banner and the blank row below it.
     EXPECT_EQ(headless::row_text(first, 20).substr(0, 2), "==");
     EXPECT_NE(headless::row_text(first, 21).find("G R 0 U P   N E W S"), std::string::npos);

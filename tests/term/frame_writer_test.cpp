@@ -14,7 +14,6 @@
 
 namespace {
 
-using emulated::ANSI_OF_VGA;
 using emulated::colour_is;
 
 // The first cell where the emulator differs from the screen, or "".
@@ -24,10 +23,7 @@ std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
         for (int x = 1; x <= con::kCols; ++x) {
             pty_vterm::Cell c = t.cell(y, x);
             uint8_t ch = s.ch(x, y), a = s.attr(x, y);
-            bool blank = ch == 0 || ch == ' ';
-            bool ok = c.ch == cp437::TO_UNICODE[ch] && colour_is(c.bg, (a >> 4) & 7, depth);
-            if (!blank) ok = ok && colour_is(c.fg, a & 15, depth) && c.blink == ((a & 0x80) != 0);
-            if (!ok)
+            if (!emulated::cell_shows(c, ch, a, depth))
                 return "cell (" + std::to_string(x) + "," + std::to_string(y) + ") char " +
                        std::to_string(ch) + " attr " + std::to_string(a) + " shows U+" +
                        std::to_string(uint32_t(c.ch));
@@ -77,9 +73,9 @@ void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rn
 
 std::string depth_name(const ::testing::TestParamInfo<term::ColourDepth> &info) {
     switch (info.param) {
-    case term::ColourDepth::TrueColour:
+    case term::ColourDepth::kTrueColour:
         return "truecolour";
-    case term::ColourDepth::Palette256:
+    case term::ColourDepth::kPalette256:
         return "palette256";
     default:
         return "ansi16";
@@ -94,7 +90,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         pty_vterm::Terminal t(rows, 80);
         // 16 colours as the Linux console gets them: scrolls by LF and RI.
         term::Capabilities caps = term::capabilities_from_env(
-            depth == term::ColourDepth::Ansi16 ? "linux" : "xterm", nullptr);
+            depth == term::ColourDepth::kAnsi16 ? "linux" : "xterm", nullptr);
         caps.depth = depth;
         term::FrameWriter w(caps);
         w.set_terminal_size(rows, 80);
@@ -152,9 +148,9 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, FramesInEmulator,
-                         ::testing::Values(term::ColourDepth::TrueColour,
-                                           term::ColourDepth::Palette256,
-                                           term::ColourDepth::Ansi16),
+                         ::testing::Values(term::ColourDepth::kTrueColour,
+                                           term::ColourDepth::kPalette256,
+                                           term::ColourDepth::kAnsi16),
                          depth_name);
 
 TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
@@ -167,7 +163,7 @@ TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
     scroll_window(s, 5, 20, 1, rng);
     std::string bytes = w.frame(s);
     t.feed_emulator(bytes);
-    EXPECT_EQ(difference(t, s, term::ColourDepth::TrueColour), "");
+    EXPECT_EQ(difference(t, s, term::ColourDepth::kTrueColour), "");
     EXPECT_NE(bytes.find("\x1b[5;20r"), std::string::npos);
     // One row of 80 cells with its colours, not sixteen.
     EXPECT_LT(bytes.size(), 1400u);
@@ -187,8 +183,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     pty_vterm::Terminal t(25, 80);
     t.feed_emulator("$ first\r\n$ second\r\n");
     con::Screen s;
-    for (int i = 0; i < con::kCols * con::kMaxRows; ++i)
-        s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+    s.fill(' ', 0x07);
     term::FrameWriter w;
     w.adopt(s, 3, 1);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
@@ -207,10 +202,9 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
         }
     t.feed_emulator(w.frame(s));
     EXPECT_EQ(t.row_text(2).substr(0, 11), "\u2588        ");
-    EXPECT_EQ(difference(t, s, term::ColourDepth::TrueColour), "");
+    EXPECT_EQ(difference(t, s, term::ColourDepth::kTrueColour), "");
     // A wipe starts from a clear terminal.
-    for (int i = 0; i < con::kCols * con::kMaxRows; ++i)
-        s.cells[i * 2] = ' ', s.cells[i * 2 + 1] = 0x07;
+    s.fill(' ', 0x07);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
     s.wipes++;
     t.feed_emulator(w.frame(s));

@@ -18,7 +18,6 @@ namespace {
 
 using pty_vterm::Terminal;
 
-using emulated::ANSI_OF_VGA;
 using emulated::colour_is;
 
 struct ColourSetup {
@@ -28,9 +27,9 @@ struct ColourSetup {
 };
 
 const ColourSetup SETUPS[] = {
-    {"truecolour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, term::ColourDepth::TrueColour},
-    {"palette256", {"TERM=xterm-256color", "COLORTERM"}, term::ColourDepth::Palette256},
-    {"ansi16", {"TERM=xterm", "COLORTERM"}, term::ColourDepth::Ansi16},
+    {"truecolour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, term::ColourDepth::kTrueColour},
+    {"palette256", {"TERM=xterm-256color", "COLORTERM"}, term::ColourDepth::kPalette256},
+    {"ansi16", {"TERM=xterm", "COLORTERM"}, term::ColourDepth::kAnsi16},
 };
 
 std::string describe(const pty_vterm::Cell &c) {
@@ -48,11 +47,7 @@ int wrong_cells(const Terminal &t, int page, term::ColourDepth depth, std::strin
             unsigned char g = glyph_pages::glyph(x, y);
             int a = glyph_pages::attribute(page, x, y);
             pty_vterm::Cell c = t.cell(y, x);
-            bool blank = g == 0 || g == ' ';
-            bool ok = c.ch == cp437::TO_UNICODE[g] && colour_is(c.bg, (a >> 4) & 7, depth);
-            // A blank shows no foreground, so only its background counts.
-            if (!blank) ok = ok && colour_is(c.fg, a & 15, depth) && c.blink == ((a & 0x80) != 0);
-            if (!ok && wrong++ == 0) {
+            if (!emulated::cell_shows(c, g, static_cast<uint8_t>(a), depth) && wrong++ == 0) {
                 std::ostringstream where;
                 where << "(" << x << "," << y << ") attr " << a << ": " << describe(c);
                 first = where.str();
@@ -183,7 +178,7 @@ TEST(TerminalDisplay, SmallTerminalShowsNoticeThenRedraws) {
     ASSERT_TRUE(t.wait_for_text("keys: 78", 3000)) << t.screen_text();
     t.wait_quiet(60, 2000);
     std::string first;
-    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::TrueColour, first), 0) << first;
+    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::kTrueColour, first), 0) << first;
     EXPECT_FALSE(t.contains("80 x 25"));
 
     // The 80 x 50 mode asks for 50 rows until it has them.
@@ -192,7 +187,7 @@ TEST(TerminalDisplay, SmallTerminalShowsNoticeThenRedraws) {
     t.resize(50, 80);
     ASSERT_TRUE(t.wait_for_text("page 1 of", 3000)) << t.screen_text();
     t.wait_quiet(60, 2000);
-    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::TrueColour, first), 0) << first;
+    EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::kTrueColour, first), 0) << first;
 }
 
 TEST(TerminalDisplay, NormalExitRestoresAndLeavesPictureAbovePrompt) {

@@ -1,5 +1,6 @@
 // The VGA's picture of a text screen: palette, cell sizes, the ninth column,
 // blink and the cursor.
+#include "ansi_colours.h"
 #include "vga_glyphs.h"
 #include "vga_palette.h"
 #include "vga_picture.h"
@@ -17,10 +18,7 @@ con::Screen screen_of(int rows, uint8_t attr = 0x07) {
     con::Screen s;
     s.rows = rows;
     s.mode = rows == 50 ? 64 : 3;
-    for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
-        s.cells[i * 2] = ' ';
-        s.cells[i * 2 + 1] = attr;
-    }
+    s.fill(' ', attr);
     s.cursor_type = 0;
     return s;
 }
@@ -42,6 +40,17 @@ TEST(Palette, IsTheVgaTextPalette) {
     vga::Image img = vga::cells_image({cell, 1, 1}, {});
     for (size_t i = 3; i < img.rgba.size(); i += 4)
         ASSERT_EQ(img.rgba[i], 0xFF) << "the picture is opaque";
+}
+
+// ANSI numbers its colours by their red, green and blue bits (1, 2, 4): the
+// order table must name the same colour as the palette, brown as yellow.
+TEST(Palette, AnsiOrderNamesTheSameColours) {
+    for (int c = 0; c < 8; ++c) {
+        const int ansi = con::kAnsiOfPc[c];
+        EXPECT_EQ((ansi & 1) != 0, vga::red_of(vga::kPalette[c]) != 0) << "colour " << c;
+        EXPECT_EQ((ansi & 2) != 0, vga::green_of(vga::kPalette[c]) != 0) << "colour " << c;
+        EXPECT_EQ((ansi & 4) != 0, vga::blue_of(vga::kPalette[c]) != 0) << "colour " << c;
+    }
 }
 
 TEST(Picture, SizeFollowsTheModeAndTheCellStyle) {

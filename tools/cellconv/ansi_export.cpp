@@ -1,23 +1,27 @@
 #include "ansi_export.h"
 
+#include "ansi_colours.h"
+
 #include <cstdio>
 
 namespace {
 
-// PC colour numbers in ANSI order: PC 1 is blue, ANSI 1 is red.
-constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using con::background_of;
+using con::blank_glyph;
+using con::foreground_of;
 
 std::string sgr(uint8_t attr) {
     std::string s = "\x1b[0";
-    if (attr & 0x08) s += ";1";
-    if (attr & 0x80) s += ";5";
-    s += ";3" + std::to_string(ANSI_OF_PC[attr & 7]);
-    if (attr & 0x70) s += ";4" + std::to_string(ANSI_OF_PC[(attr >> 4) & 7]);
+    if (foreground_of(attr) & con::kBrightBit) s += ";1";
+    if (con::blinks(attr)) s += ";5";
+    s += ";3" + std::to_string(con::kAnsiOfPc[foreground_of(attr) & 7]);
+    if (background_of(attr)) s += ";4" + std::to_string(con::kAnsiOfPc[background_of(attr)]);
     return s + "m";
 }
 
-bool is_blank(uint8_t ch) {
-    return ch == 0x00 || ch == 0x20 || ch == 0xFF;
+// Shows nothing on a fresh ANSI screen: a blank glyph on black that does not blink.
+bool blank_on_black(uint8_t ch, uint8_t attr) {
+    return blank_glyph(ch) && background_of(attr) == 0 && !con::blinks(attr);
 }
 
 void put_field(std::string &out, const std::string &text, size_t size) {
@@ -60,17 +64,17 @@ std::string ansi_of(const CellImage &img, RowBreaks breaks, int *replaced) {
     std::string out = "\x1b[0m";
     int swaps = 0;
     int current = 0x07; // after the reset
-    for (int y = 0; y < img.height; ++y) {
-        const uint8_t *row = &img.bytes[static_cast<size_t>(y * img.width * 2)];
+    const con::CellView cells = img.view();
+    for (int y = 1; y <= img.height; ++y) {
         // Blanks on black at the end of a row need not be written.
         int used = img.width;
-        while (used > 0 && is_blank(row[(used - 1) * 2]) && (row[(used - 1) * 2 + 1] & 0xF0) == 0)
+        while (used > 0 && blank_on_black(cells.ch(used, y), cells.attr(used, y)))
             --used;
-        if (breaks == RowBreaks::position) out += "\x1b[" + std::to_string(y + 1) + ";1H";
-        for (int x = 0; x < used; ++x) {
-            uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
-            // A blank shows only its background: its foreground may stay.
-            bool same = is_blank(ch) ? (attr & 0xF0) == (current & 0xF0) : attr == current;
+        if (breaks == RowBreaks::kPosition) out += "\x1b[" + std::to_string(y) + ";1H";
+        for (int x = 1; x <= used; ++x) {
+            uint8_t ch = cells.ch(x, y), attr = cells.attr(x, y);
+            // A blank shows only its background (and blink): its foreground may stay.
+            bool same = blank_glyph(ch) ? (attr & 0xF0) == (current & 0xF0) : attr == current;
             if (!same) {
                 out += sgr(attr);
                 current = attr;
@@ -79,8 +83,7 @@ std::string ansi_of(const CellImage &img, RowBreaks breaks, int *replaced) {
             if (safe != ch && ch != 0x00) ++swaps;
             out += static_cast<char>(safe);
         }
-        if (breaks == RowBreaks::newline && y + 1 < img.height &&
-            !(used == 80 && img.width == 80)) {
+        if (breaks == RowBreaks::kNewline && y < img.height && !(used == 80 && img.width == 80)) {
             if (current & 0xF0) {
                 out += "\x1b[0m";
                 current = 0x07;

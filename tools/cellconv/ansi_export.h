@@ -14,8 +14,8 @@ struct SauceInfo {
 };
 
 enum class RowBreaks {
-    newline,  // CR LF after each row; a full 80-cell row wraps by itself
-    position, // each row starts with a cursor position escape
+    kNewline,  // CR LF after each row; a full 80-cell row wraps by itself
+    kPosition, // each row starts with a cursor position escape
 };
 
 // The ANSI text of the image, without the SAUCE record. Bytes an ANSI

@@ -61,10 +61,11 @@ std::string picture_source_of(const CellImage &img) {
     std::string out = "# " + img.name + ", imported from its cells\n" + legend + "\nimage " +
                       img.name + " " + std::to_string(img.width) + "x" +
                       std::to_string(img.height) + "\nglyphs\n";
-    for (int r = 0; r < img.height; ++r) {
+    const con::CellView cells = img.view();
+    for (int r = 1; r <= img.height; ++r) {
         out += "|";
-        for (int c = 0; c < img.width; ++c) {
-            uint8_t ch = img.bytes[static_cast<size_t>((r * img.width + c) * 2)];
+        for (int c = 1; c <= img.width; ++c) {
+            uint8_t ch = cells.ch(c, r);
             if (ch == 0)
                 out += "\u2400"; // the source's sign for the byte 0
             else
@@ -73,10 +74,10 @@ std::string picture_source_of(const CellImage &img) {
         out += "|\n";
     }
     out += "colours\n";
-    for (int r = 0; r < img.height; ++r) {
+    for (int r = 1; r <= img.height; ++r) {
         out += "|";
-        for (int c = 0; c < img.width; ++c)
-            out += symbol[img.bytes[static_cast<size_t>((r * img.width + c) * 2 + 1)]];
+        for (int c = 1; c <= img.width; ++c)
+            out += symbol[cells.attr(c, r)];
         out += "|\n";
     }
     // Whatever the source form cannot say must not pass unnoticed.

@@ -52,7 +52,7 @@ void write_file(const std::string &path, const std::string &data) {
 int main(int argc, char **argv) {
     int width = 80;
     std::string name;
-    RowBreaks breaks = RowBreaks::newline;
+    RowBreaks breaks = RowBreaks::kNewline;
     SauceInfo sauce;
     bool font_given = false;
     std::vector<std::string> files;
@@ -66,9 +66,9 @@ int main(int argc, char **argv) {
         else if (a == "--rows" && more) {
             std::string r = argv[++i];
             if (r == "newline")
-                breaks = RowBreaks::newline;
+                breaks = RowBreaks::kNewline;
             else if (r == "position")
-                breaks = RowBreaks::position;
+                breaks = RowBreaks::kPosition;
             else
                 return usage();
         } else if (a == "--ice")

@@ -1,6 +1,7 @@
 // Any bytes at any times: the decoder must deliver only valid key bytes
 // (a non-zero byte, or 0 followed by a known scan code), never crash.
 #include "key_decoder.h"
+#include "pc_keys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (d.deadline() != -1) abort();
     for (size_t k = 0; k < out.size(); ++k) {
         if (out[k] != 0) continue;
-        if (k + 1 >= out.size() || !term::is_known_scan_code(out[k + 1])) abort();
+        if (k + 1 >= out.size() || !pckeys::is_known_scan_code(out[k + 1])) abort();
         ++k;
     }
     return 0;
