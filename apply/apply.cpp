@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "hsc.h"
+#include "pc_keys.h"
 #include "program_name.h"
 #include "save_file.h"
 #include "screens.h"
@@ -70,7 +71,8 @@ const menu_item SUB_ITEMS[6] = {
 };
 
 const int KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8;
-const int SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_F1 = 0x3B, SCAN_F10 = 0x44;
+const int SCAN_UP = pckeys::scan(pckeys::kUp), SCAN_DOWN = pckeys::scan(pckeys::kDown);
+const int SCAN_F1 = pckeys::scan(pckeys::kF1), SCAN_F10 = pckeys::scan(pckeys::kF10);
 
 void draw_item(const menu_item &m, bool lit) {
     puttext(m.left, m.top, m.right, m.bottom, lit ? m.lit : m.plain);

@@ -3,6 +3,7 @@
 #include "relinfo.h"
 
 #include "console.h"
+#include "pc_keys.h"
 #include "program_name.h"
 #include "relinfo_screens.h"
 
@@ -22,12 +23,12 @@ struct Move {
     int by; // the result stays within 0..LAST_TOP
 };
 const Move MOVES[] = {
-    {72, -1},        // Up
-    {80, +1},        // Down
-    {73, -15},       // Page Up: the old first row becomes the last
-    {81, +15},       // Page Down: the old last row becomes the first
-    {71, -LAST_TOP}, // Home
-    {79, +LAST_TOP}, // End
+    {pckeys::scan(pckeys::kUp), -1},          // a row back
+    {pckeys::scan(pckeys::kDown), +1},        // a row on
+    {pckeys::scan(pckeys::kPgUp), -15},       // the old first row becomes the last
+    {pckeys::scan(pckeys::kPgDn), +15},       // the old last row becomes the first
+    {pckeys::scan(pckeys::kHome), -LAST_TOP}, // the start
+    {pckeys::scan(pckeys::kEnd), +LAST_TOP},  // the end
 };
 
 short scroll(short top, unsigned char key) {
