@@ -6,7 +6,7 @@
 namespace cp437 {
 
 // 0x00 shows as a blank; 0x01-0x1F and 0x7F are the PC's graphic glyphs.
-const char32_t TO_UNICODE[256] = {
+const char32_t kToUnicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
@@ -38,7 +38,7 @@ int from_unicode(char32_t c) {
         for (int &v : index)
             v = -1;
         for (int i = 255; i >= 1; --i)
-            index[TO_UNICODE[i]] = i;
+            index[kToUnicode[i]] = i;
         index[0x20] = 0x20;
         // Characters that other renderings of the code page use for the same cells.
         index[0x03B2] = 0xE1; // beta for sharp s
@@ -55,7 +55,7 @@ int from_unicode(char32_t c) {
 }
 
 void append_utf8(std::string &out, unsigned char byte) {
-    append_code_point(out, TO_UNICODE[byte]);
+    append_code_point(out, kToUnicode[byte]);
 }
 
 void append_code_point(std::string &out, char32_t c) {
@@ -103,8 +103,8 @@ bool decode_utf8(const std::string &s, size_t &pos, char32_t &out) {
         if ((n & 0xC0) != 0x80) return false;
         c = (c << 6) | (n & 0x3F);
     }
-    static const char32_t min_for[4] = {0, 0x80, 0x800, 0x10000};
-    if (c < min_for[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    static const char32_t kMinFor[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMinFor[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     out = c;
     pos += static_cast<size_t>(extra) + 1;
     return true;

@@ -6,7 +6,7 @@
 
 namespace cp437 {
 
-extern const char32_t TO_UNICODE[256];
+extern const char32_t kToUnicode[256];
 
 // The code page byte that shows `c`, or -1 when the code page has no such glyph.
 int from_unicode(char32_t c);

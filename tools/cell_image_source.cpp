@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+namespace qtx::tools {
+
 namespace {
 
 struct Line {
@@ -235,3 +237,5 @@ std::vector<CellImage> read_cell_image_file(const std::string &path) {
     ss << in.rdbuf();
     return parse_cell_images(ss.str(), path);
 }
+
+} // namespace qtx::tools

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
+
 struct CellImage {
     std::string name;
     int width = 0;
@@ -23,3 +25,5 @@ struct SourceError : std::runtime_error {
 
 std::vector<CellImage> parse_cell_images(const std::string &text, const std::string &file_name);
 std::vector<CellImage> read_cell_image_file(const std::string &path);
+
+} // namespace qtx::tools

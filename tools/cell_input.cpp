@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace qtx::tools {
+
 bool is_picture_source(const std::string &path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".img") == 0;
 }
@@ -44,3 +46,5 @@ CellImage load_cell_image(const std::string &path, const std::string &name, int 
     base = base.substr(0, base.find('.'));
     return cell_image_from_bin(ss.str(), width, name.empty() ? base : name);
 }
+
+} // namespace qtx::tools

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace qtx::tools {
+
 // `name` picks the image of a picture source (may be empty when the source
 // holds one image); `width` is the row length of a .BIN. Throws
 // std::runtime_error (or SourceError) with the file named.
@@ -14,3 +16,5 @@ CellImage load_cell_image(const std::string &path, const std::string &name, int 
 CellImage cell_image_from_bin(const std::string &bytes, int width, const std::string &name);
 
 bool is_picture_source(const std::string &path);
+
+} // namespace qtx::tools

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iostream>
 
-int main(int argc, char **argv) {
+namespace qtx::tools {
+
+int run(int argc, char **argv) {
     std::string header, source, bin_dir;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
@@ -57,4 +59,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::run(argc, argv);
 }

@@ -109,7 +109,7 @@ class Curses {
     void draw(const Screen &s) {
         for (int y = 1; y <= s.rows; ++y)
             for (int x = 1; x <= 80; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp437::TO_UNICODE[s.ch(x, y)]), 0};
+                wchar_t wc[2] = {static_cast<wchar_t>(cp437::kToUnicode[s.ch(x, y)]), 0};
                 int a = s.attr(x, y);
                 int pair = 1 + (a & 15) + ((a >> 4) & 7) * 16;
                 cchar_t cc;

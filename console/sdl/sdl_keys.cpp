@@ -12,7 +12,7 @@ struct Extended {
     pckeys::Key pc;
 };
 
-const Extended EXTENDED[] = {
+const Extended kExtended[] = {
     {SDLK_F1, pckeys::kF1},         {SDLK_F2, pckeys::kF2},
     {SDLK_F3, pckeys::kF3},         {SDLK_F4, pckeys::kF4},
     {SDLK_F5, pckeys::kF5},         {SDLK_F6, pckeys::kF6},
@@ -39,7 +39,7 @@ bool is_keypad_digit(SDL_Keycode k) {
 
 std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod) {
     bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
-    for (const Extended &e : EXTENDED) {
+    for (const Extended &e : kExtended) {
         if (e.key != key) continue;
         // With Num Lock on and no Shift the keypad types its digit instead.
         if (is_keypad_digit(key) && (mod & KMOD_NUM) && !shift) return {};

@@ -16,7 +16,7 @@ struct TildeKey {
     int number;
     Key key;
 };
-constexpr TildeKey TILDE_KEYS[] = {
+constexpr TildeKey kTildeKeys[] = {
     {1, pckeys::kHome}, {2, pckeys::kInsert}, {3, pckeys::kDelete}, {4, pckeys::kEnd},
     {5, pckeys::kPgUp}, {6, pckeys::kPgDn},   {7, pckeys::kHome},   {8, pckeys::kEnd},
     {11, pckeys::kF1},  {12, pckeys::kF2},    {13, pckeys::kF3},    {14, pckeys::kF4},
@@ -82,15 +82,15 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
     static const struct {
         char final_byte;
         Key key;
-    } LETTERS[] = {{'A', pckeys::kUp},   {'B', pckeys::kDown}, {'C', pckeys::kRight},
-                   {'D', pckeys::kLeft}, {'H', pckeys::kHome}, {'F', pckeys::kEnd},
-                   {'P', pckeys::kF1},   {'Q', pckeys::kF2},   {'R', pckeys::kF3},
-                   {'S', pckeys::kF4}};
+    } kLetters[] = {{'A', pckeys::kUp},   {'B', pckeys::kDown}, {'C', pckeys::kRight},
+                    {'D', pckeys::kLeft}, {'H', pckeys::kHome}, {'F', pckeys::kEnd},
+                    {'P', pckeys::kF1},   {'Q', pckeys::kF2},   {'R', pckeys::kF3},
+                    {'S', pckeys::kF4}};
     if (f == 'Z') {
         extended(out, pckeys::kShiftTab);
         return true;
     }
-    for (const auto &l : LETTERS) {
+    for (const auto &l : kLetters) {
         if (f == l.final_byte) {
             extended(out, pckeys::scan(l.key, mod));
             return true;
@@ -107,12 +107,12 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
 
 long long KeyDecoder::deadline() const {
     switch (state_) {
-    case State::Ground:
+    case State::kGround:
         return -1;
-    case State::Esc:
-        return started_ms_ + ESC_TIMEOUT_MS;
+    case State::kEsc:
+        return started_ms_ + kEscTimeoutMs;
     default:
-        return started_ms_ + SEQUENCE_TIMEOUT_MS;
+        return started_ms_ + kSequenceTimeoutMs;
     }
 }
 
@@ -127,9 +127,9 @@ bool KeyDecoder::take_cursor_report(int &row, int &col) {
 void KeyDecoder::expire(long long now_ms, std::vector<unsigned char> &out) {
     long long d = deadline();
     if (d < 0 || now_ms < d) return;
-    if (state_ == State::Esc) out.push_back(27);
+    if (state_ == State::kEsc) out.push_back(27);
     // Anything else left unfinished was not a key: dropped.
-    state_ = State::Ground;
+    state_ = State::kGround;
     params_.clear();
 }
 
@@ -148,18 +148,18 @@ void KeyDecoder::start_sequence(State s, long long now) {
 
 void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char> &out) {
     switch (state_) {
-    case State::Ground:
+    case State::kGround:
         ground(b, now, out);
         return;
 
-    case State::Esc:
-        state_ = State::Ground;
+    case State::kEsc:
+        state_ = State::kGround;
         if (b == '[') {
-            start_sequence(State::Csi, now);
+            start_sequence(State::kCsi, now);
         } else if (b == 'O') {
-            start_sequence(State::Ss3, now);
+            start_sequence(State::kSs3, now);
         } else if (b == ']') {
-            start_sequence(State::Osc, now); // a reply such as a colour report
+            start_sequence(State::kOsc, now); // a reply such as a colour report
         } else if (b == '\\') {
             // the end of a string sequence whose start was lost
         } else if (pckeys::alt_letter_scan(static_cast<char>(b))) {
@@ -173,9 +173,9 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         }
         return;
 
-    case State::Csi:
+    case State::kCsi:
         if (b == '[' && params_.empty()) {
-            state_ = State::LinuxFn; // the Linux console's F1-F5: CSI [ A..E
+            state_ = State::kLinuxFn; // the Linux console's F1-F5: CSI [ A..E
             return;
         }
         if ((b == '$' || b == '^' || b == '@') && !params_.empty() &&
@@ -193,11 +193,11 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         }
         // Broken off by a byte that cannot belong to it: the sequence is lost,
         // the byte is a key of its own.
-        state_ = State::Ground;
+        state_ = State::kGround;
         ground(b, now, out);
         return;
 
-    case State::Ss3:
+    case State::kSs3:
         if ((b >= '0' && b <= '9') || b == ';') {
             if (params_.size() < 64) params_ += static_cast<char>(b);
             return;
@@ -206,29 +206,29 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
             finish_ss3(b, out);
             return;
         }
-        state_ = State::Ground;
+        state_ = State::kGround;
         ground(b, now, out);
         return;
 
-    case State::Osc:
+    case State::kOsc:
         // Ends with BEL or ESC backslash; a C0 byte other than ESC breaks it off.
         if (b == 7) {
-            state_ = State::Ground;
+            state_ = State::kGround;
         } else if (b == 27) {
-            state_ = State::OscEsc;
+            state_ = State::kOscEsc;
         } else if (b < 0x20) {
-            state_ = State::Ground;
+            state_ = State::kGround;
             ground(b, now, out);
         }
         return;
 
-    case State::OscEsc:
-        state_ = State::Ground;
+    case State::kOscEsc:
+        state_ = State::kGround;
         if (b != '\\') byte(27, now, out), byte(b, now, out);
         return;
 
-    case State::LinuxFn:
-        state_ = State::Ground;
+    case State::kLinuxFn:
+        state_ = State::kGround;
         if (b >= 'A' && b <= 'E') {
             extended(out, pckeys::scan(static_cast<Key>(pckeys::kF1 + (b - 'A')), pckeys::kPlain));
         } else if (b < 0x20 || b > 0x7E) {
@@ -236,11 +236,11 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         }
         return;
 
-    case State::Utf8:
+    case State::kUtf8:
         if ((b & 0xC0) == 0x80) {
             utf8_code_ = (utf8_code_ << 6) | (b & 0x3F);
             if (--utf8_left_ == 0) {
-                state_ = State::Ground;
+                state_ = State::kGround;
                 char32_t c = utf8_code_;
                 bool overlong = (utf8_len_ == 3 && c < 0x800) || (utf8_len_ == 4 && c < 0x10000);
                 bool surrogate = c >= 0xD800 && c <= 0xDFFF;
@@ -248,7 +248,7 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
             }
             return;
         }
-        state_ = State::Ground; // a broken character is dropped
+        state_ = State::kGround; // a broken character is dropped
         ground(b, now, out);
         return;
     }
@@ -256,7 +256,7 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
 
 void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned char> &out) {
     if (b == 27) {
-        start_sequence(State::Esc, now);
+        start_sequence(State::kEsc, now);
     } else if (b == 0) {
         extended(out, pckeys::kCtrl2); // Control-Space / Control-@ sends NUL
     } else if (b == 0x7F || b == 0x08) {
@@ -264,7 +264,7 @@ void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned cha
     } else if (b < 0x80) {
         out.push_back(b);
     } else if (b >= 0xC2 && b <= 0xF4) {
-        state_ = State::Utf8;
+        state_ = State::kUtf8;
         started_ms_ = now;
         utf8_len_ = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
         utf8_left_ = utf8_len_ - 1;
@@ -274,7 +274,7 @@ void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned cha
 }
 
 void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
-    state_ = State::Ground;
+    state_ = State::kGround;
     std::vector<long> n = numbers(params_);
     params_.clear();
     if (letter_key(f, modifier_of(n.empty() ? 1 : n.back()), pckeys::kCtrl, out)) return;
@@ -284,15 +284,15 @@ void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
     } else if (f >= 'p' && f <= 'y') {
         out.push_back(static_cast<unsigned char>('0' + (f - 'p')));
     } else {
-        static const char KEYPAD_FINALS[] = "jklmnoX";
-        static const char KEYPAD_CHARS[] = "*+,-./=";
-        for (int i = 0; KEYPAD_FINALS[i]; ++i)
-            if (KEYPAD_FINALS[i] == f) out.push_back(static_cast<unsigned char>(KEYPAD_CHARS[i]));
+        static const char kKeypadFinals[] = "jklmnoX";
+        static const char kKeypadChars[] = "*+,-./=";
+        for (int i = 0; kKeypadFinals[i]; ++i)
+            if (kKeypadFinals[i] == f) out.push_back(static_cast<unsigned char>(kKeypadChars[i]));
     }
 }
 
 void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
-    state_ = State::Ground;
+    state_ = State::kGround;
     bool plain = only_digits_and_separators(params_); // no private markers (<, =, >, ?)
     std::vector<long> n = numbers(params_);
     params_.clear();
@@ -313,7 +313,7 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
         Modifier mod = n.size() > 1 ? modifier_of(n[1]) : pckeys::kPlain;
         if (f == '$') mod = pckeys::kShift; // rxvt
         if (f == '^' || f == '@') mod = pckeys::kCtrl;
-        for (const TildeKey &k : TILDE_KEYS)
+        for (const TildeKey &k : kTildeKeys)
             if (k.number == n[0]) extended(out, pckeys::scan(k.key, mod));
         // 200/201 frame a paste, whose content then comes as typed keys.
         return;

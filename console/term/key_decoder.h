@@ -11,9 +11,9 @@ namespace term {
 class KeyDecoder {
   public:
     // Lone Esc: decided when nothing follows it within this time.
-    static constexpr long long ESC_TIMEOUT_MS = 50;
+    static constexpr long long kEscTimeoutMs = 50;
     // An escape sequence left unfinished this long is dropped.
-    static constexpr long long SEQUENCE_TIMEOUT_MS = 400;
+    static constexpr long long kSequenceTimeoutMs = 400;
 
     // Decodes bytes that arrived at `now_ms`, appending key bytes to `out`.
     void feed(const unsigned char *data, size_t len, long long now_ms,
@@ -30,14 +30,14 @@ class KeyDecoder {
     bool take_cursor_report(int &row, int &col);
 
   private:
-    enum class State { Ground, Esc, Csi, Ss3, Osc, OscEsc, LinuxFn, Utf8 };
+    enum class State { kGround, kEsc, kCsi, kSs3, kOsc, kOscEsc, kLinuxFn, kUtf8 };
     void byte(unsigned char b, long long now, std::vector<unsigned char> &out);
     void ground(unsigned char b, long long now, std::vector<unsigned char> &out);
     void finish_csi(unsigned char final_byte, std::vector<unsigned char> &out);
     void finish_ss3(unsigned char final_byte, std::vector<unsigned char> &out);
     void start_sequence(State s, long long now);
 
-    State state_ = State::Ground;
+    State state_ = State::kGround;
     long long started_ms_ = 0;
     std::string params_; // parameter and intermediate bytes of the sequence
     char32_t utf8_code_ = 0;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace qtx::tools;
+
 CellImage image(int w, int h, const std::vector<std::pair<uint8_t, uint8_t>> &pattern) {
     CellImage img;
     img.name = "T";

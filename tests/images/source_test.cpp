@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace qtx::tools;
+
 const char *LEGEND = "legend\n  . 07\n  c 0B\n";
 
 TEST(PictureSource, ErrorsNameFileLineAndColumn) {

@@ -28,8 +28,8 @@ inline bool colour_is(const pty_vterm::Colour &got, int c, term::ColourDepth dep
 inline bool cell_shows(const pty_vterm::Cell &got, uint8_t ch, uint8_t attr,
                        term::ColourDepth depth) {
     if (!colour_is(got.bg, con::background_of(attr), depth)) return false;
-    if (con::blank_glyph(ch)) return got.ch == U' ' || got.ch == cp437::TO_UNICODE[0xFF];
-    return got.ch == cp437::TO_UNICODE[ch] && colour_is(got.fg, con::foreground_of(attr), depth) &&
+    if (con::blank_glyph(ch)) return got.ch == U' ' || got.ch == cp437::kToUnicode[0xFF];
+    return got.ch == cp437::kToUnicode[ch] && colour_is(got.fg, con::foreground_of(attr), depth) &&
            got.blink == con::blinks(attr);
 }
 

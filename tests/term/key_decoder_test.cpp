@@ -202,7 +202,7 @@ TEST(KeyDecoder, DeadlineOnlyWhileSomethingIsPending) {
     EXPECT_EQ(d.deadline(), -1);
     const unsigned char esc = 27;
     d.feed(&esc, 1, 100, out);
-    EXPECT_EQ(d.deadline(), 100 + term::KeyDecoder::ESC_TIMEOUT_MS);
+    EXPECT_EQ(d.deadline(), 100 + term::KeyDecoder::kEscTimeoutMs);
     d.expire(120, out);
     EXPECT_TRUE(out.empty());
     d.expire(150, out);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace qtx::tools {
+
 namespace {
 
 using con::background_of;
@@ -119,3 +121,5 @@ std::string sauce_record(const CellImage &img, const SauceInfo &info, size_t dat
     s += font;
     return s;
 }
+
+} // namespace qtx::tools

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qtx::tools {
+
 struct SauceInfo {
     std::string title, author, group;
     std::string date;             // CCYYMMDD
@@ -29,3 +31,5 @@ std::string sauce_record(const CellImage &img, const SauceInfo &info, size_t dat
 
 // The character shown for `ch` in ANSI text.
 uint8_t ansi_safe_char(uint8_t ch);
+
+} // namespace qtx::tools

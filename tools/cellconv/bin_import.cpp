@@ -5,16 +5,18 @@
 #include <map>
 #include <stdexcept>
 
+namespace qtx::tools {
+
 namespace {
 
-const char *const COLOUR_NAMES[16] = {"black",     "blue",          "green",       "cyan",
+const char *const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                       "red",       "magenta",       "brown",       "light grey",
                                       "dark grey", "light blue",    "light green", "light cyan",
                                       "light red", "light magenta", "yellow",      "white"};
 
 std::string describe(uint8_t attr) {
-    std::string s = COLOUR_NAMES[attr & 0x0F];
-    if (attr & 0x70) s += std::string(" on ") + COLOUR_NAMES[(attr >> 4) & 7];
+    std::string s = kColourNames[attr & 0x0F];
+    if (attr & 0x70) s += std::string(" on ") + kColourNames[(attr >> 4) & 7];
     if (attr & 0x80) s += ", blinking";
     return s;
 }
@@ -87,3 +89,5 @@ std::string picture_source_of(const CellImage &img) {
                                  ": the picture source does not give back the same cells");
     return out;
 }
+
+} // namespace qtx::tools

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace qtx::tools {
+
 namespace {
 
 int usage() {
@@ -49,7 +51,7 @@ void write_file(const std::string &path, const std::string &data) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     int width = 80;
     std::string name;
     RowBreaks breaks = RowBreaks::kNewline;
@@ -116,4 +118,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::run(argc, argv);
 }

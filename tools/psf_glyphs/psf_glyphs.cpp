@@ -115,11 +115,11 @@ Font load(const std::string &path) {
 
 std::vector<unsigned char> glyph_for(const Font &f, int code, const std::string &path) {
     if (f.by_unicode.empty()) return f.glyphs.at(static_cast<size_t>(code));
-    auto it = f.by_unicode.find(cp437::TO_UNICODE[code]);
+    auto it = f.by_unicode.find(cp437::kToUnicode[code]);
     if (it == f.by_unicode.end()) {
         char buf[64];
         snprintf(buf, sizeof buf, ": no glyph for code 0x%02X (U+%04X)", code,
-                 static_cast<unsigned>(cp437::TO_UNICODE[code]));
+                 static_cast<unsigned>(cp437::kToUnicode[code]));
         throw std::runtime_error(path + buf);
     }
     return f.glyphs[static_cast<size_t>(it->second)];
