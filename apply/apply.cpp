@@ -409,13 +409,15 @@ int save_it(const char *filename) {
         if (answer == 'Y' || answer == 'y') {
             textcolor(ANSWER_COLOUR);
             cprintf("YEP");
-            delay(500);
+            // Written before the pause, not after: rows 1-23 stay as they are
+            // meanwhile, and a hang-up during it must not lose the form.
             gettext(1, 1, 80, 23, buffer);
             unsigned char file[SAVED_SIZE];
             std::size_t n = put_rows(file, BEGIN_APP, 6);
             n += put_rows(file + n, buffer, 23);
             n += put_rows(file + n, END_APP, 13);
             int error = save_file(filename, file, n);
+            delay(500);
             if (error != 0) tell_save_failed(error);
             return 0;
         }

@@ -1,11 +1,25 @@
 // The display a program gets: the terminal it runs in, else a window.
 #include "backend.h"
+#include "last_words.h"
 #include "program_name.h"
+#include "standard_descriptors.h"
 #include "term_backend.h"
 #include "window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+// Before any other code of the program: a closed standard descriptor would
+// be handed to the first file the program or a library opens.
+__attribute__((constructor(101))) void guard_process() {
+    standard_descriptors::open_closed_ones();
+    last_words::install();
+}
+
+} // namespace
 
 namespace con {
 
@@ -22,10 +36,19 @@ bool display_available() {
 }
 
 Backend &choose() {
-    if (term::terminal_available()) return term::terminal_backend();
+    std::string unfit;
+    if (term::terminal_available()) {
+        unfit = term::terminal_unfit_reason();
+        if (unfit.empty()) return term::terminal_backend();
+    }
     if (display_available())
         if (Backend *w = window_backend_or_null()) return *w;
-    fprintf(stderr, "%s: needs a terminal or a graphical display\n", program_name());
+    if (!unfit.empty())
+        fprintf(stderr, "%s: %s
+", program_name(), unfit.c_str());
+    else
+        fprintf(stderr, "%s: needs a terminal or a graphical display
+", program_name());
     exit(1);
 }
 } // namespace

@@ -3,7 +3,11 @@
 #include "frame_writer.h"
 #include "key_decoder.h"
 #include "program_name.h"
+#include "terminal_kind.h"
 
+#include "last_words.h"
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,55 +16,142 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace term {
 namespace {
 
 constexpr int QUERY_TIMEOUT_MS = 200;
+// How long a signal handler waits for a terminal that takes no output.
+constexpr int HANDLER_WRITE_TIMEOUT_MS = 500;
 
 // What the signal handlers need, kept where they can reach it safely.
 int g_in_fd = 0;
 int g_out_fd = 1;
 termios g_saved_modes;
-volatile sig_atomic_t g_raw = 0;
-char g_restore[512];
-volatile sig_atomic_t g_restore_len = 0;
+termios g_raw_modes;
+std::atomic<bool> g_raw{false}; // the terminal is in our modes now
+// The restore bytes, in two buffers: a handler reads the one `g_restore_at`
+// names while the other is rewritten.
+struct RestoreBytes {
+    char bytes[512];
+    size_t len = 0;
+};
+RestoreBytes g_restore[2];
+std::atomic<int> g_restore_at{0};
 int g_signal_pipe[2] = {-1, -1};
+// What the self-pipe carries to the main loop.
+constexpr char RESIZED = 'w';
+constexpr char RESUMED = 'c';
 
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+constexpr int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-void write_all(int fd, const char *p, size_t len) {
+// Writes everything, waiting while a non-blocking descriptor is full (up to
+// `timeout_ms` at a time; -1 waits as long as it takes). False if it failed.
+bool write_all(int fd, const char *p, size_t len, int timeout_ms = -1) {
     while (len > 0) {
         ssize_t n = write(fd, p, len);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd w{fd, POLLOUT, 0};
+            int r = poll(&w, 1, timeout_ms);
+            if (r == 0) return false;
+            if (r < 0 && errno != EINTR) return false;
+            continue;
+        }
+        if (n <= 0) return false;
         p += n;
         len -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-extern "C" void on_fatal_signal(int sig) {
+void notify_main_loop(char what) {
+    if (g_signal_pipe[1] >= 0) (void)!write(g_signal_pipe[1], &what, 1);
+}
+
+// The terminal as the program found it, cursor and colours as at exit.
+// Async-signal-safe.
+void give_terminal_back() {
+    if (!g_raw.exchange(false)) return;
+    const RestoreBytes &r = g_restore[g_restore_at.load()];
+    write_all(g_out_fd, r.bytes, r.len, HANDLER_WRITE_TIMEOUT_MS);
+    tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes);
+}
+
+bool in_foreground() {
+    return tcgetpgrp(g_in_fd) == getpgrp();
+}
+
+// Our modes again, unless the program now runs in the background (it takes
+// the terminal when it comes to the foreground). Async-signal-safe.
+void take_terminal_again() {
+    if (g_raw.load() || !in_foreground()) return;
+    tcsetattr(g_in_fd, TCSADRAIN, &g_raw_modes);
+    g_raw = true;
+}
+
+extern "C" void on_stop_signal(int sig) {
     int saved_errno = errno;
-    if (g_raw) {
-        write_all(g_out_fd, g_restore, static_cast<size_t>(g_restore_len));
-        tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes);
-        g_raw = 0;
-    }
+    give_terminal_back();
+    struct sigaction dfl = {}, mine = {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr); // stops here until continued
+    pthread_sigmask(SIG_BLOCK, &only, nullptr);
+    sigaction(sig, &mine, nullptr);
+    take_terminal_again();
+    notify_main_loop(RESUMED);
     errno = saved_errno;
-    signal(sig, SIG_DFL);
-    raise(sig); // ends the program as the signal would have
+}
+
+extern "C" void on_continue_signal(int) {
+    int saved_errno = errno;
+    take_terminal_again();
+    notify_main_loop(RESUMED);
+    errno = saved_errno;
 }
 
 extern "C" void on_resize_signal(int) {
     int saved_errno = errno;
-    char c = 'w';
-    if (g_signal_pipe[1] >= 0) (void)!write(g_signal_pipe[1], &c, 1);
+    notify_main_loop(RESIZED);
     errno = saved_errno;
+}
+
+// Where the picture goes: standard output when it is a terminal, else the
+// terminal the keys come from (`apply </dev/tty >file`). -1 if none is writable.
+int output_descriptor() {
+    if (isatty(1)) return 1;
+    if (const char *name = ttyname(0)) {
+        int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) return fd;
+    }
+    int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    int flags = fcntl(0, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return 0;
+    return -1;
+}
+
+// Erases what lies right of the PC screen's columns and below its rows.
+std::string clear_beyond_screen(int screen_rows, int term_rows, int term_cols) {
+    std::string s;
+    if (term_cols > con::COLS)
+        for (int y = 1; y <= std::min(screen_rows, term_rows); ++y)
+            s += "\x1b[" + std::to_string(y) + ";" + std::to_string(con::COLS + 1) + "H\x1b[K";
+    if (term_rows > screen_rows) s += "\x1b[" + std::to_string(screen_rows + 1) + "H\x1b[J";
+    if (!s.empty()) s = "\x1b[0m" + s;
+    return s;
 }
 
 long long monotonic_ms() {
@@ -85,6 +176,7 @@ class TerminalBackend final : public con::Backend {
     void enter_raw();
     void leave_raw();
     void install_signals();
+    void restore_default_signals();
     void read_size();
     bool too_small(const con::Screen &s) const { return s.rows > rows_ || cols_ < con::kCols; }
     void draw(const con::Screen &s);
@@ -92,7 +184,8 @@ class TerminalBackend final : public con::Backend {
     bool read_tty(long long now, std::vector<unsigned char> &keys);
     bool query_cursor(int &row, int &col);
     void lost_terminal();
-    void handle_resize();
+    void handle_signals();
+    void output(const std::string &bytes);
 
     FrameWriter writer_;
     KeyDecoder decoder_;
@@ -119,13 +212,13 @@ void TerminalBackend::enter_raw() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_raw_modes = raw;
     tcsetattr(g_in_fd, TCSADRAIN, &raw);
-    g_raw = 1;
+    g_raw = true;
 }
 
 void TerminalBackend::leave_raw() {
-    if (!g_raw) return;
-    g_raw = 0;
+    if (!g_raw.exchange(false)) return;
     tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes); // also drops stray input
 }
 
@@ -141,13 +234,33 @@ void TerminalBackend::install_signals() {
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGWINCH, &sa, nullptr);
-    for (int sig : FATAL_SIGNALS) {
-        struct sigaction fa = {};
-        fa.sa_handler = on_fatal_signal;
-        fa.sa_flags = SA_NODEFER | SA_RESETHAND;
-        sigemptyset(&fa.sa_mask);
-        sigaction(sig, &fa, nullptr);
-    }
+    last_words::add(give_terminal_back);
+
+    // Job control, unless the shell that started us has none (it ignores SIGTSTP).
+    struct sigaction was = {};
+    if (sigaction(SIGTSTP, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
+    struct sigaction stop = {};
+    stop.sa_handler = on_stop_signal;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    for (int sig : STOP_SIGNALS)
+        sigaddset(&stop.sa_mask, sig);
+    sigaddset(&stop.sa_mask, SIGCONT);
+    for (int sig : STOP_SIGNALS)
+        sigaction(sig, &stop, nullptr);
+    struct sigaction cont = stop;
+    cont.sa_handler = on_continue_signal;
+    sigaction(SIGCONT, &cont, nullptr);
+}
+
+void TerminalBackend::restore_default_signals() {
+    signal(SIGWINCH, SIG_DFL);
+    struct sigaction was = {};
+    sigaction(SIGCONT, nullptr, &was);
+    if (was.sa_handler != on_continue_signal) return;
+    for (int sig : STOP_SIGNALS)
+        signal(sig, SIG_DFL);
+    signal(SIGCONT, SIG_DFL);
 }
 
 void TerminalBackend::read_size() {
@@ -202,9 +315,15 @@ bool TerminalBackend::query_cursor(int &row, int &col) {
 int TerminalBackend::start(con::Screen &s) {
     started_ = true;
     g_in_fd = 0;
-    g_out_fd = isatty(1) ? 1 : 0;
-    enter_raw();
+    g_out_fd = output_descriptor();
+    if (g_out_fd < 0) {
+        std::string msg = std::string(con::program_name()) +
+                          ": cannot write to the terminal: " + strerror(errno) + "\n";
+        write_all(2, msg.data(), msg.size());
+        exit(1);
+    }
     install_signals();
+    enter_raw();
     read_size();
     writer_ = FrameWriter(capabilities_from_env(getenv("TERM"), getenv("COLORTERM")));
     writer_.set_terminal_size(rows_, cols_);
@@ -243,7 +362,9 @@ int TerminalBackend::start(con::Screen &s) {
         s.cursor_x = col < 1 ? 1 : col > con::kCols ? con::kCols : col;
         s.cursor_y = row < 1 ? 1 : row;
         writer_.adopt(s, row, col);
-        std::string place = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+        // Beyond the PC screen nothing of the shell's stays beside the picture.
+        std::string place = clear_beyond_screen(s.rows, rows_, cols_) + "\x1b[" +
+                            std::to_string(row) + ";" + std::to_string(col) + "H";
         write_all(g_out_fd, place.data(), place.size());
     } else {
         // A terminal that does not answer: start from a clear screen.
@@ -256,25 +377,38 @@ int TerminalBackend::start(con::Screen &s) {
 
 void TerminalBackend::remember_restore() {
     std::string r = writer_.emergency_restore();
-    g_restore_len = 0;
-    if (r.size() > sizeof g_restore) return;
-    memcpy(g_restore, r.data(), r.size());
-    g_restore_len = static_cast<sig_atomic_t>(r.size());
+    int spare = 1 - g_restore_at.load();
+    RestoreBytes &b = g_restore[spare];
+    if (r.size() > sizeof b.bytes) return;
+    memcpy(b.bytes, r.data(), r.size());
+    b.len = r.size();
+    g_restore_at = spare;
+}
+
+// What could not be written is not on the terminal: the next frame draws all.
+void TerminalBackend::output(const std::string &bytes) {
+    if (!write_all(g_out_fd, bytes.data(), bytes.size())) {
+        writer_.invalidate();
+        notice_shown_ = false;
+    }
 }
 
 void TerminalBackend::draw(const con::Screen &s) {
+    if (!g_raw) {
+        // Stopped or in the background: drawn when the terminal is ours again.
+        dirty_ = true;
+        return;
+    }
     dirty_ = false;
     if (too_small(s)) {
         if (!notice_shown_) {
-            std::string n = writer_.too_small_notice(s.rows);
-            write_all(g_out_fd, n.data(), n.size());
             notice_shown_ = true;
+            output(writer_.too_small_notice(s.rows));
         }
         return;
     }
     notice_shown_ = false;
-    std::string bytes = writer_.frame(s);
-    write_all(g_out_fd, bytes.data(), bytes.size());
+    output(writer_.frame(s));
     remember_restore();
 }
 
@@ -289,13 +423,17 @@ void TerminalBackend::present(const con::Screen &s, bool input_pending) {
     draw(s);
 }
 
-void TerminalBackend::handle_resize() {
+// A resize, or a return from a stop: the terminal may show anything now.
+void TerminalBackend::handle_signals() {
     char drain[64];
-    while (read(g_signal_pipe[0], drain, sizeof drain) > 0) {
-    }
+    bool resumed = false;
+    ssize_t n;
+    while ((n = read(g_signal_pipe[0], drain, sizeof drain)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            resumed = resumed || drain[i] == RESUMED;
     int old_rows = rows_, old_cols = cols_;
     read_size();
-    if (rows_ == old_rows && cols_ == old_cols) return;
+    if (!resumed && rows_ == old_rows && cols_ == old_cols) return;
     notice_shown_ = false;
     writer_.invalidate();
     if (last_) draw(*last_);
@@ -322,7 +460,7 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         int r = poll(p, g_signal_pipe[0] >= 0 ? 2 : 1, timeout);
         if (r < 0 && errno != EINTR) lost_terminal();
         if (r <= 0) continue;
-        if (p[1].revents & POLLIN) handle_resize();
+        if (p[1].revents & POLLIN) handle_signals();
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!read_tty(monotonic_ms(), keys)) lost_terminal();
             int row, col;
@@ -352,17 +490,19 @@ void TerminalBackend::shutdown(const con::Screen &s) {
         if (dirty_) bytes = writer_.frame(s);
         bytes += writer_.farewell(s);
     }
-    write_all(g_out_fd, bytes.data(), bytes.size());
+    if (g_raw) write_all(g_out_fd, bytes.data(), bytes.size());
     leave_raw();
-    signal(SIGWINCH, SIG_DFL);
-    for (int sig : FATAL_SIGNALS)
-        signal(sig, SIG_DFL);
+    restore_default_signals();
 }
 
 } // namespace
 
 bool terminal_available() {
     return isatty(0);
+}
+
+std::string terminal_unfit_reason() {
+    return terminal_kind::unfit_reason(getenv("TERM"));
 }
 
 con::Backend &terminal_backend() {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,26 @@ std::string cells_text(const VTermScreenCell *cells, int n) {
         if (c.width > 1) i += c.width - 1;
     }
     return s;
+}
+
+// The stand-in shell: tells the program's pid, waits for it and ends as it
+// ended, so the test sees the program's own status.
+[[noreturn]] void be_the_shell(pid_t job, int report_fd) {
+    signal(SIGHUP, SIG_IGN); // the program gets the hang-up; this one waits for it
+    (void)!write(report_fd, &job, sizeof job);
+    close(report_fd);
+    int st = 0;
+    while (waitpid(job, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(st)) {
+        signal(WTERMSIG(st), SIG_DFL);
+        struct rlimit no_core {
+            0, 0
+        };
+        setrlimit(RLIMIT_CORE, &no_core);
+        kill(getpid(), WTERMSIG(st));
+    }
+    _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 126);
 }
 
 } // namespace
@@ -88,6 +109,7 @@ Terminal::Terminal(int rows, int cols) : rows_(rows), cols_(cols), impl_(new Imp
 
 Terminal::~Terminal() {
     if (running()) {
+        if (job_pid_ > 0) ::kill(job_pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         reap(true);
     }
@@ -116,6 +138,8 @@ bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
+    int report[2] = {-1, -1};
+    if (o.job_control && pipe2(report, O_CLOEXEC) != 0) return false;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
@@ -134,6 +158,19 @@ bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
             }
         }
         if (slave > 2) close(slave);
+        if (!o.stdout_path.empty()) {
+            int out = open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                close(out);
+            }
+        }
+        if (o.stdout_fd >= 0) dup2(o.stdout_fd, 1);
+        if (o.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+        if (o.file_size_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(o.file_size_limit), RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         for (const std::string &e : o.env) {
             size_t eq = e.find('=');
             if (eq == std::string::npos)
@@ -143,11 +180,47 @@ bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
         }
         if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);
+        if (o.job_control) {
+            pid_t job = fork();
+            if (job > 0) be_the_shell(job, report[1]);
+            if (job < 0) _exit(126);
+            setpgid(0, 0);
+            sigset_t ttou;
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            sigprocmask(SIG_BLOCK, &ttou, nullptr);
+            tcsetpgrp(0, getpid());
+            sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+        }
+        for (int fd : o.closed_fds)
+            close(fd);
         execvp(args[0], args.data());
         fprintf(stderr, "cannot execute %s: %s\n", args[0], strerror(errno));
         _exit(127);
     }
+    if (o.job_control) {
+        close(report[1]);
+        pid_t job = -1;
+        ssize_t n;
+        do {
+            n = read(report[0], &job, sizeof job);
+        } while (n < 0 && errno == EINTR);
+        close(report[0]);
+        if (n != static_cast<ssize_t>(sizeof job)) return false;
+        job_pid_ = job;
+    }
     return true;
+}
+
+bool Terminal::stopped() const {
+    if (!running()) return false;
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid()) + "/stat").c_str(), "r");
+    if (!f) return false;
+    char line[512] = {};
+    size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    const char *close_paren = std::strrchr(line, ')');
+    return n > 0 && close_paren && close_paren[1] == ' ' && close_paren[2] == 'T';
 }
 
 void Terminal::feed_emulator(const std::string &bytes) {
@@ -284,7 +357,7 @@ void Terminal::resize(int rows, int cols) {
 }
 
 void Terminal::kill(int sig) {
-    if (running()) ::kill(pid_, sig);
+    if (running()) ::kill(pid(), sig);
 }
 
 bool Terminal::exited_normally() const {

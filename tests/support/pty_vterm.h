@@ -51,6 +51,15 @@ struct Options {
     // it gives the program end of input instead of SIGHUP.
     bool controlling_tty = true;
     bool answer_queries = true; // let the emulator reply to CSI 6n and the like
+    // As an interactive shell runs it: in a process group of its own that is
+    // the terminal's foreground group, under a session leader that stays (so
+    // SIGTSTP stops it). pid() and kill() then mean the program itself.
+    bool job_control = false;
+    std::vector<int> closed_fds;    // descriptors closed when it starts
+    std::string stdout_path;        // standard output into this file instead
+    int stdout_fd = -1;             // or onto this descriptor of ours (a pipe)
+    bool nonblocking = false;       // the terminal's descriptors left O_NONBLOCK
+    long long file_size_limit = -1; // RLIMIT_FSIZE in bytes; -1 leaves it
 };
 
 class Terminal {
@@ -79,10 +88,12 @@ class Terminal {
     void kill(int sig);
 
     bool running() const { return pid_ > 0 && !exited_; }
+    // The program is stopped (job control).
+    bool stopped() const;
     bool exited_normally() const;
     int exit_code() const;   // -1 unless it exited normally
     int term_signal() const; // 0 unless a signal ended it
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return job_pid_ > 0 ? job_pid_ : pid_; }
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -121,6 +132,7 @@ class Terminal {
     int rows_, cols_;
     int master_ = -1;
     pid_t pid_ = -1;
+    pid_t job_pid_ = -1; // the program under the stand-in shell
     bool exited_ = false;
     int status_ = 0;
     bool eof_ = false;

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "apply_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <termios.h>
+
+namespace apply_session {
+
+const std::string DOT = "\xC2\xB7";
+const std::string MAIN_MENU = "APPLY" + DOT + "F0R" + DOT + "Qu0RTEX";
+const std::string ROLE_MENU = "^[C0URiER]^";
+const std::string FORM = "<:HANDLE:";
+const std::string SAVE_QUESTION = "SAVE APPLY F0RM (Y/N)?";
+const std::string COURIER_FORM_KEYS =
+    "\r\r" + std::string("ZEPHYR\r") + std::string(7, '\r') + "n" + "USR 28K8\r" + "\r\r\r\r" + "Y";
+
+pty_vterm::Options options(const std::string &cwd) {
+    pty_vterm::Options o;
+    o.cwd = cwd;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "WAYLAND_DISPLAY",
+             "SDL_AUDIODRIVER=dummy"};
+    o.stderr_path = "/dev/null";
+    return o;
+}
+
+bool open_main_menu(pty_vterm::Terminal &t) {
+    if (!t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 8000)) return false;
+    t.send("x");
+    if (!t.wait_for_text(MAIN_MENU, 8000)) return false;
+    return t.wait_quiet(100, 3000);
+}
+
+::testing::AssertionResult restored_as_at_exit(pty_vterm::Terminal &t) {
+    termios now{};
+    if (!t.modes(now)) return ::testing::AssertionFailure() << "no terminal";
+    const termios &was = t.initial_modes();
+    if (now.c_iflag != was.c_iflag || now.c_oflag != was.c_oflag || now.c_lflag != was.c_lflag ||
+        now.c_cflag != was.c_cflag)
+        return ::testing::AssertionFailure() << "terminal modes not restored";
+    if (!t.cursor_visible()) return ::testing::AssertionFailure() << "cursor hidden";
+    if (t.cursor_col() != 1)
+        return ::testing::AssertionFailure() << "cursor in column " << t.cursor_col();
+    int row = t.cursor_row();
+    t.feed_emulator("$");
+    pty_vterm::Cell c = t.cell(row, 1);
+    if (!c.fg.is_default || !c.bg.is_default || c.blink)
+        return ::testing::AssertionFailure()
+               << "the shell's text would show in the program's colours";
+    return ::testing::AssertionSuccess();
+}
+
+TempDir::TempDir()
+    : path([] {
+          std::string tmpl =
+              (std::filesystem::temp_directory_path() / "apply_hostile.XXXXXX").string();
+          return std::string(mkdtemp(tmpl.data()));
+      }()) {}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+std::vector<std::string> TempDir::entries() const {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string TempDir::read(const std::string &name) const {
+    std::ifstream in(path + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void TempDir::write(const std::string &name, const std::string &bytes) const {
+    std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+}
+
+} // namespace apply_session
