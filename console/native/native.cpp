@@ -44,11 +44,9 @@ Backend &choose() {
     if (display_available())
         if (Backend *w = window_backend_or_null()) return *w;
     if (!unfit.empty())
-        fprintf(stderr, "%s: %s
-", program_name(), unfit.c_str());
+        fprintf(stderr, "%s: %s\n", program_name(), unfit.c_str());
     else
-        fprintf(stderr, "%s: needs a terminal or a graphical display
-", program_name());
+        fprintf(stderr, "%s: needs a terminal or a graphical display\n", program_name());
     exit(1);
 }
 } // namespace

@@ -146,9 +146,9 @@ int output_descriptor() {
 // Erases what lies right of the PC screen's columns and below its rows.
 std::string clear_beyond_screen(int screen_rows, int term_rows, int term_cols) {
     std::string s;
-    if (term_cols > con::COLS)
+    if (term_cols > con::kCols)
         for (int y = 1; y <= std::min(screen_rows, term_rows); ++y)
-            s += "\x1b[" + std::to_string(y) + ";" + std::to_string(con::COLS + 1) + "H\x1b[K";
+            s += "\x1b[" + std::to_string(y) + ";" + std::to_string(con::kCols + 1) + "H\x1b[K";
     if (term_rows > screen_rows) s += "\x1b[" + std::to_string(screen_rows + 1) + "H\x1b[J";
     if (!s.empty()) s = "\x1b[0m" + s;
     return s;
