@@ -6,7 +6,8 @@ namespace vga {
 constexpr int kGlyphWidth = 8;
 
 // Row bytes, top row first, the most significant bit the leftmost dot. The
-// tables are data of their own (glyphs_8x16.cpp, glyphs_8x8.cpp).
+// tables are data of their own (glyphs_8x16.cpp, glyphs_8x8.cpp; their origin
+// and licence in GLYPHS.md).
 extern const unsigned char kGlyphs8x16[256][16];
 extern const unsigned char kGlyphs8x8[256][8];
 

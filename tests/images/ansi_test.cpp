@@ -1,9 +1,10 @@
 // ANSI art export with its SAUCE record, and the exchange tool.
 #include "ansi_export.h"
+#include "ansilove.h"
+#include "png_pixels.h"
 #include "vga_picture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -130,32 +131,14 @@ void spit(const std::string &path, const std::string &data) {
         .write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-std::vector<uint32_t> pixels(const std::string &path, int &w, int &h) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
-    img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return {};
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < buf.size(); i += 3)
-        out.push_back(static_cast<uint32_t>(buf[i] << 16 | buf[i + 1] << 8 | buf[i + 2]));
-    return out;
-}
-
 // An independent ANSI reader: ansilove, told to follow the SAUCE record,
 // must draw our export exactly as we draw the cells.
 TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
-    if (std::string(ANSILOVE).empty() ||
-        std::string(ANSILOVE).find("NOTFOUND") != std::string::npos)
-        GTEST_SKIP() << "ansilove is not installed";
+    if (!ansilove_found()) GTEST_SKIP() << "ansilove is not installed";
     auto dir = std::filesystem::temp_directory_path() / "ansi_export_test";
     std::filesystem::create_directories(dir);
     // 30 rows: the SAUCE record asks for the 8x8 font. Rows of varying length,
-    // blinking cells, backgrounds; the 8x8 glyphs are the same in both fonts
-    // but for 0x91, which is left out.
+    // blinking cells, backgrounds.
     CellImage img;
     img.name = "MIX";
     img.width = 80;
@@ -166,7 +149,6 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
         for (int x = 0; x < 80; ++x) {
             seed = seed * 1103515245 + 12345;
             uint8_t ch = static_cast<uint8_t>(seed >> 16), attr = static_cast<uint8_t>(seed >> 8);
-            if (ch == 0x91) ch = 0x92;
             if (x >= used) ch = ' ', attr = 0x07;
             img.bytes.push_back(ansi_safe_char(ch));
             img.bytes.push_back(attr);
@@ -179,19 +161,16 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
         std::string art = ansi_of(img, RowBreaks::kNewline);
         std::string ans = (dir / "mix.ans").string(), png = (dir / "mix.png").string();
         spit(ans, art + sauce_record(img, info, art.size()));
-        std::string cmd =
-            std::string(ANSILOVE) + " -q -S '" + ans + "' -o '" + png + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        int w = 0, h = 0;
-        std::vector<uint32_t> theirs = pixels(png, w, h);
-        ASSERT_EQ(w, 640);
-        ASSERT_EQ(h, 240);
+        ASSERT_TRUE(run_ansilove("-S", ans, png));
+        const PngPixels theirs = read_png_pixels(png);
+        ASSERT_EQ(theirs.width, 640);
+        ASSERT_EQ(theirs.height, 240);
         vga::CellStyle o{8, false, ice ? vga::Blink::kBrightBackground : vga::Blink::kVisible};
         vga::Image ours = vga::cells_image({img.bytes.data(), 80, 30}, o);
         int differ = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                differ += theirs[static_cast<size_t>(y * w + x)] != ours.pixel(x, y);
+        for (int y = 0; y < theirs.height; ++y)
+            for (int x = 0; x < theirs.width; ++x)
+                differ += theirs.at(x, y) != ours.pixel(x, y);
         EXPECT_EQ(differ, 0) << (ice ? "iCE colours" : "blink");
     }
     std::filesystem::remove_all(dir);

@@ -1,8 +1,8 @@
 // VGA pictures written as PNG files.
 #include "png_file.h"
+#include "png_pixels.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,27 +13,6 @@ namespace {
 using qtx::tools::write_png;
 using qtx::tools::write_screen_png;
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
-};
-
-Png read_png(const std::string &path) {
-    Png out;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return out;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return out;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    for (size_t i = 0; i < buf.size(); i += 3)
-        out.px.push_back(static_cast<uint32_t>(buf[i] << 16 | buf[i + 1] << 8 | buf[i + 2]));
-    return out;
-}
-
 std::string temp_path(const std::string &name) {
     return (std::filesystem::temp_directory_path() / name).string();
 }
@@ -43,7 +22,7 @@ TEST(Png, WrittenFileReadsBackPixelForPixel) {
     vga::Image img = vga::cells_image({row, 3, 1}, {16, false, vga::Blink::kVisible});
     std::string path = temp_path("cellpng_roundtrip.png");
     write_png(img, path);
-    Png back = read_png(path);
+    PngPixels back = read_png_pixels(path);
     ASSERT_EQ(back.width, 24);
     ASSERT_EQ(back.height, 16);
     for (int y = 0; y < 16; ++y)
@@ -67,7 +46,7 @@ TEST(ScreenPng, IsTheVgaPictureWithTheCursor) {
         s.cursor_type = 1;
         const std::string path = temp_path("screen.png");
         write_screen_png(s, path);
-        Png back = read_png(path);
+        PngPixels back = read_png_pixels(path);
         std::filesystem::remove(path);
         vga::Image want = vga::picture(s, {});
         ASSERT_EQ(back.width, vga::kPictureWidth);

@@ -1,7 +1,7 @@
-// Turns a gzip'd PC screen font (PSF 1 or 2) into a C++ array of the 256
-// code page 437 glyphs. A font with a Unicode table is looked up through the
-// code page's glyphs; one without is taken to be in code page order.
-// Patches take single glyphs from another font where the first one differs.
+// Writes the 256 code page 437 glyphs of PC screen fonts (PSF 1 or 2, gzip'd
+// or not) as a C++ table. A font with a Unicode table is looked up through the
+// code page's glyphs unless --code-order is given; one without is taken to be
+// in code page order. Patches take single glyphs from other fonts, by position.
 // The tables it writes are committed under console/vga; this regenerates them.
 #include "cp437.h"
 
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -18,14 +19,16 @@
 namespace qtx::tools {
 namespace {
 
+using Glyph = std::vector<unsigned char>;
+
 struct Font {
     int height = 0;
-    std::vector<std::vector<unsigned char>> glyphs;
+    std::vector<Glyph> glyphs;
     std::map<char32_t, int> by_unicode; // first glyph that shows a code point
 };
 
-std::vector<unsigned char> read_gz(const std::string &path) {
-    gzFile f = gzopen(path.c_str(), "rb");
+std::vector<unsigned char> read_file(const std::string &path) {
+    gzFile f = gzopen(path.c_str(), "rb"); // reads plain files as they are
     if (!f) throw std::runtime_error(path + ": cannot open");
     std::vector<unsigned char> out;
     unsigned char buf[8192];
@@ -43,7 +46,7 @@ uint32_t le32(const std::vector<unsigned char> &d, size_t at) {
 }
 
 Font load(const std::string &path) {
-    std::vector<unsigned char> d = read_gz(path);
+    std::vector<unsigned char> d = read_file(path);
     Font f;
     auto need = [&](size_t n) {
         if (d.size() < n) throw std::runtime_error(path + ": truncated font");
@@ -55,7 +58,7 @@ Font load(const std::string &path) {
     bool utf8_table;
     if (d[0] == 0x36 && d[1] == 0x04) {
         count = (d[2] & 1) ? 512 : 256;
-        has_table = d[2] & 2;
+        has_table = d[2] & 6;
         f.height = d[3];
         bytes_per_glyph = f.height;
         pos = 4;
@@ -65,7 +68,7 @@ Font load(const std::string &path) {
         count = static_cast<int>(le32(d, 16));
         bytes_per_glyph = static_cast<int>(le32(d, 20));
         f.height = static_cast<int>(le32(d, 24));
-        if (le32(d, 28) != 8 || count < 1 || count > 4096)
+        if (le32(d, 28) != 8 || count < 1 || count > 4096 || bytes_per_glyph != f.height)
             throw std::runtime_error(path + ": only 8-pixel-wide fonts are supported");
         has_table = flags & 1;
         pos = header;
@@ -73,6 +76,7 @@ Font load(const std::string &path) {
     } else {
         throw std::runtime_error(path + ": not a PSF font");
     }
+    if (f.height < 1 || f.height > 32) throw std::runtime_error(path + ": odd glyph height");
     need(pos + static_cast<size_t>(count * bytes_per_glyph));
     for (int i = 0; i < count; ++i) {
         auto at = d.begin() + static_cast<long>(pos) + i * bytes_per_glyph;
@@ -113,8 +117,8 @@ Font load(const std::string &path) {
     return f;
 }
 
-std::vector<unsigned char> glyph_for(const Font &f, int code, const std::string &path) {
-    if (f.by_unicode.empty()) return f.glyphs.at(static_cast<size_t>(code));
+Glyph glyph_for(const Font &f, int code, bool code_order, const std::string &path) {
+    if (code_order || f.by_unicode.empty()) return f.glyphs.at(static_cast<size_t>(code));
     auto it = f.by_unicode.find(cp437::kToUnicode[code]);
     if (it == f.by_unicode.end()) {
         char buf[64];
@@ -130,14 +134,81 @@ std::string base_name(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+struct Patch {
+    int code, index;
+    std::string font;
+};
+
+// CODE=FONT:INDEX
+Patch parse_patch(const std::string &p) {
+    size_t eq = p.find('='), colon = p.rfind(':');
+    if (eq == std::string::npos || colon == std::string::npos || colon < eq)
+        throw std::runtime_error("bad patch '" + p + "'");
+    char *end;
+    Patch out;
+    out.code = static_cast<int>(std::strtol(p.c_str(), &end, 0));
+    if (end != p.c_str() + eq || out.code < 0 || out.code > 255)
+        throw std::runtime_error("bad code in patch '" + p + "'");
+    out.font = p.substr(eq + 1, colon - eq - 1);
+    out.index = static_cast<int>(std::strtol(p.c_str() + colon + 1, &end, 0));
+    if (*end || out.index < 0) throw std::runtime_error("bad index in patch '" + p + "'");
+    return out;
+}
+
+void write_table(const std::string &out_path, const std::string &name, int height,
+                 const std::vector<std::string> &from, const std::string &origin,
+                 const std::vector<Glyph> &table) {
+    FILE *out = fopen(out_path.c_str(), "w");
+    if (!out) throw std::runtime_error(out_path + ": cannot write");
+    fprintf(out,
+            "// The 8x%d glyphs of code page 437: a row a line, top row first, the\n"
+            "// leftmost dot the highest bit.\n",
+            height);
+    for (const auto &line : from)
+        fprintf(out, "// %s\n", line.c_str());
+    if (!origin.empty()) fprintf(out, "// %s\n", origin.c_str());
+    fprintf(out, "// Written by tools/psf_glyphs (build target vga_glyphs): to change a glyph,\n"
+                 "// change the fonts that target takes, not this file.\n"
+                 "#include \"vga_glyphs.h\"\n\n// clang-format off\n");
+    fprintf(out, "const unsigned char vga::%s[256][%d] = {\n", name.c_str(), height);
+    for (int c = 0; c < 256; ++c) {
+        std::string shown;
+        if (c != 0x00 && c != 0x20 && c != 0xFF)
+            cp437::append_utf8(shown, static_cast<unsigned char>(c));
+        fprintf(out, "    { // 0x%02X%s%s%s\n", c, shown.empty() ? "" : " (", shown.c_str(),
+                shown.empty() ? "" : ")");
+        for (int r = 0; r < height; ++r) {
+            char bits[9];
+            for (int b = 0; b < 8; ++b)
+                bits[b] =
+                    table[static_cast<size_t>(c)][static_cast<size_t>(r)] & (0x80 >> b) ? '1' : '0';
+            bits[8] = 0;
+            fprintf(out, "        0b%s,\n", bits);
+        }
+        fprintf(out, "    },\n");
+    }
+    fprintf(out, "};\n");
+    if (fclose(out) != 0) throw std::runtime_error(out_path + ": cannot write");
+}
+
 } // namespace
 
 int run(int argc, char **argv) {
     std::string name, font_path, out_path, origin;
     int height = 0;
-    std::vector<std::string> patches; // CODE=FILE:INDEX
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i], v = argv[i + 1];
+    bool code_order = false;
+    std::vector<std::string> patches;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--code-order") {
+            code_order = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            name.clear(); // an option without its value: show the usage
+            break;
+        }
+        std::string v = argv[++i];
         if (a == "--name")
             name = v;
         else if (a == "--height")
@@ -146,14 +217,19 @@ int run(int argc, char **argv) {
             font_path = v;
         else if (a == "--patch")
             patches.push_back(v);
-        else if (a == "--out")
-            out_path = v;
         else if (a == "--origin")
             origin = v;
+        else if (a == "--out")
+            out_path = v;
+        else {
+            name.clear();
+            break;
+        }
     }
     if (name.empty() || font_path.empty() || out_path.empty() || height < 1) {
-        fprintf(stderr, "usage: psf_glyphs --name ARRAY --height N --font F.psf.gz "
-                        "[--patch CODE=F.psf.gz:INDEX]... [--origin TEXT] --out OUT.cpp\n");
+        fprintf(stderr, "usage: psf_glyphs --name ARRAY --height N --font F.psf.gz [--code-order]\n"
+                        "                  [--patch CODE=F.psf.gz:INDEX]... [--origin TEXT] "
+                        "--out OUT.cpp\n");
         return 2;
     }
     try {
@@ -161,40 +237,23 @@ int run(int argc, char **argv) {
         if (font.height != height)
             throw std::runtime_error(font_path + ": glyphs are " + std::to_string(font.height) +
                                      " rows high");
-        std::vector<std::vector<unsigned char>> table(256);
+        std::vector<Glyph> table(256);
         for (int c = 0; c < 256; ++c)
-            table[static_cast<size_t>(c)] = glyph_for(font, c, font_path);
-        for (const auto &p : patches) {
-            size_t eq = p.find('='), colon = p.rfind(':');
-            if (eq == std::string::npos || colon == std::string::npos || colon < eq)
-                throw std::runtime_error("bad patch '" + p + "'");
-            int code = static_cast<int>(std::strtol(p.substr(0, eq).c_str(), nullptr, 0));
-            std::string from = p.substr(eq + 1, colon - eq - 1);
-            int index = static_cast<int>(std::strtol(p.substr(colon + 1).c_str(), nullptr, 0));
-            Font other = load(from);
-            if (other.height != height || code < 0 || code > 255 || index < 0 ||
-                index >= static_cast<int>(other.glyphs.size()))
-                throw std::runtime_error("patch '" + p + "' does not fit");
-            table[static_cast<size_t>(code)] = other.glyphs[static_cast<size_t>(index)];
+            table[static_cast<size_t>(c)] = glyph_for(font, c, code_order, font_path);
+        std::vector<std::string> from{"From the font " + base_name(font_path) +
+                                      (patches.empty() ? "." : ", but for:")};
+        for (const auto &text : patches) {
+            Patch p = parse_patch(text);
+            Font other = load(p.font);
+            if (other.height != height || p.index >= static_cast<int>(other.glyphs.size()))
+                throw std::runtime_error("patch '" + text + "' does not fit");
+            table[static_cast<size_t>(p.code)] = other.glyphs[static_cast<size_t>(p.index)];
+            char buf[96];
+            snprintf(buf, sizeof buf, "  0x%02X: glyph 0x%02X of %s", p.code, p.index,
+                     base_name(p.font).c_str());
+            from.push_back(buf);
         }
-        FILE *out = fopen(out_path.c_str(), "w");
-        if (!out) throw std::runtime_error(out_path + ": cannot write");
-        std::string from = base_name(font_path);
-        for (const auto &p : patches)
-            from += ", " + p.substr(0, p.find('=') + 1) + base_name(p.substr(p.find('=') + 1));
-        fprintf(out, "// Written by tools/psf_glyphs from %s.\n", from.c_str());
-        if (!origin.empty()) fprintf(out, "// %s\n", origin.c_str());
-        fprintf(out, "#include \"vga_glyphs.h\"\n\n// clang-format off\n");
-        fprintf(out, "const unsigned char vga::%s[256][%d] = {\n", name.c_str(), height);
-        for (int c = 0; c < 256; ++c) {
-            fprintf(out, "    {");
-            for (int r = 0; r < height; ++r)
-                fprintf(out, "0x%02X%s", table[static_cast<size_t>(c)][static_cast<size_t>(r)],
-                        r + 1 < height ? ", " : "");
-            fprintf(out, "}, // 0x%02X\n", c);
-        }
-        fprintf(out, "};\n");
-        if (fclose(out) != 0) throw std::runtime_error(out_path + ": cannot write");
+        write_table(out_path, name, height, from, origin, table);
     } catch (const std::exception &e) {
         fprintf(stderr, "psf_glyphs: %s\n", e.what());
         return 1;
