@@ -50,6 +50,7 @@ endfunction()
 
 require_pkg(ADPLUG adplug libadplug-dev)
 require_pkg(SDL2 sdl2 libsdl2-dev)
+require_pkg(SOXR soxr libsoxr-dev)
 require_pkg(TINFO tinfo libncurses-dev)
 require_package(Threads libc6-dev)
 require_package(PNG libpng-dev)

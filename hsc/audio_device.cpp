@@ -38,14 +38,17 @@ int open_device(void *) {
     want.samples = device_buffer_frames;
     want.callback = fill_audio;
     want.userdata = &program_player();
-    // No changes allowed: SDL converts to whatever the hardware wants, so the
-    // player's rate and buffer length stay what they are.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    // The device may keep its own rate: the player resamples the chip to it
+    // once, with a better filter than SDL's converter would add on top.
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device_state = DeviceState::unavailable;
         return 0;
     }
+    program_player().set_rate(have.freq);
     SDL_PauseAudioDevice(device, 0);
     device_state = DeviceState::open;
     return 0;

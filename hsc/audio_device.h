@@ -5,10 +5,10 @@
 
 namespace hsc {
 
-// 768 frames at 32000 Hz: 24 ms a buffer, so a stop is heard within that.
+// 1024 frames at 48000 Hz: 21 ms a buffer, so a stop is heard within that.
 // Longer buffers would delay it more; shorter ones cost more CPU (each wake-up
 // finds the emulator cold).
-constexpr int device_buffer_frames = 768;
+constexpr int device_buffer_frames = 1024;
 
 // The player the four calls drive; it lives until the process ends.
 SongRenderer &program_player();

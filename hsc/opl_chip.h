@@ -19,10 +19,10 @@ enum class Emulator {
     mame,  // Tatsuyuki Satoh's fmopl from MAME
 };
 
-// The one the player uses: the closest to the reference of those cheap enough
-// (at program_rate) to leave a program playing a nine-voice song below 1 % of
-// one core. bench/hsc measures them.
-constexpr Emulator player_emulator = Emulator::woody;
+// The one the player uses: the reference itself, since at the chip's own rate
+// a program playing a nine-voice song with it stays within 2 % of one core.
+// bench/hsc measures them all.
+constexpr Emulator player_emulator = Emulator::nuked;
 
 constexpr Emulator all_emulators[] = {Emulator::nuked, Emulator::woody, Emulator::ken,
                                       Emulator::mame};

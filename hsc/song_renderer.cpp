@@ -26,6 +26,8 @@ class MemoryProvider : public CFileProvider {
     std::vector<std::uint8_t> &bytes_;
 };
 
+constexpr std::uint64_t tick_units = static_cast<std::uint64_t>(chip_rate) * timer_divisor;
+
 } // namespace
 
 struct SongRenderer::Song {
@@ -35,8 +37,25 @@ struct SongRenderer::Song {
 };
 
 SongRenderer::SongRenderer(int rate, Emulator emulator)
-    : rate_(rate), emulator_(emulator),
-      frame_units_per_tick_(static_cast<std::uint64_t>(rate) * timer_divisor) {}
+    : emulator_(emulator), rate_(rate), resampler_(make_resampler(rate)) {}
+
+std::unique_ptr<ChipResampler> SongRenderer::make_resampler(int rate) {
+    return std::make_unique<ChipResampler>(
+        chip_rate, rate,
+        [this](std::int16_t *out, std::size_t frames) { chip_frames(out, frames); });
+}
+
+void SongRenderer::set_rate(int rate) {
+    std::lock_guard lock(mutex_);
+    if (rate == rate_) return;
+    rate_ = rate;
+    resampler_ = make_resampler(rate);
+}
+
+int SongRenderer::rate() const {
+    std::lock_guard lock(mutex_);
+    return rate_;
+}
 
 SongRenderer::~SongRenderer() = default;
 
@@ -46,13 +65,14 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     // instances: build the new chip and drop the old one while no frame renders.
     std::lock_guard lock(mutex_);
     song_.reset();
+    resampler_->clear();
     if (!bytes.empty()) {
-        song_ = std::make_unique<Song>(emulator_, rate_);
+        song_ = std::make_unique<Song>(emulator_, chip_rate);
         // The loader insists on the extension even for memory streams.
         if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
     polling_ = polling;
-    tick_phase_ = frame_units_per_tick_;
+    tick_phase_ = tick_units;
     ticks_ = worked_ = pending_ = 0;
     fading_ = false;
     fade_step_ = 0;
@@ -71,6 +91,7 @@ void SongRenderer::poll() {
 void SongRenderer::stop() {
     std::lock_guard lock(mutex_);
     song_.reset();
+    resampler_->clear();
     pending_ = 0;
     fading_ = false;
     fade_step_ = 0;
@@ -105,13 +126,17 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
 
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (song_)
+        resampler_->output(out, frames);
+    else
+        std::fill(out, out + frames, 0);
+}
+
+// The resampler pulls these while render() holds the lock.
+void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
     while (frames > 0) {
-        if (!song_) {
-            std::fill(out, out + frames, 0);
-            return;
-        }
-        if (tick_phase_ >= frame_units_per_tick_) {
-            tick_phase_ -= frame_units_per_tick_;
+        if (tick_phase_ >= tick_units) {
+            tick_phase_ -= tick_units;
             ++ticks_;
             if (polling_)
                 ++pending_;
@@ -119,7 +144,7 @@ void SongRenderer::render(std::int16_t *out, std::size_t frames) {
                 work_tick();
         }
         const std::uint64_t to_tick =
-            (frame_units_per_tick_ - tick_phase_ + timer_clock_hz - 1) / timer_clock_hz;
+            (tick_units - tick_phase_ + timer_clock_hz - 1) / timer_clock_hz;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(to_tick, frames));
         generate(out, n);
         tick_phase_ += n * timer_clock_hz;

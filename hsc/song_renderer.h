@@ -4,6 +4,7 @@
 // Every member is safe to call from any thread.
 #pragma once
 
+#include "chip_resampler.h"
 #include "opl_chip.h"
 
 #include <cstddef>
@@ -16,11 +17,11 @@ namespace hsc {
 // The PC timer the player ticks on: 1193182 / 65536 = 18.2065 Hz.
 constexpr std::uint64_t timer_clock_hz = 1193182;
 constexpr std::uint64_t timer_divisor = 65536;
-// The rate the program plays at; tools render at it too, to hear the same.
-// The emulator's cost grows with the rate: at 32000 Hz it stays well inside
-// the CPU budget and still sounds closer to the reference than the cheaper
-// emulators at 48000 Hz. The sound system converts to the device's rate.
-constexpr int program_rate = 32000;
+// The chip runs at its own rate, whatever the output: at a lower one the
+// emulators fold the top notes' upper partials back into the audible band.
+constexpr int chip_rate = 49716;
+// The output rate the program asks the device for; tools render at it too.
+constexpr int program_rate = 48000;
 // The fade lowers the level by one of this many equal steps a tick.
 constexpr int fade_steps = 63;
 
@@ -57,25 +58,30 @@ class SongRenderer {
 
     // Mono 16-bit frames at rate(); zeros while nothing plays.
     void render(std::int16_t *out, std::size_t frames);
+    // For a device that plays at another rate than asked; the song goes on.
+    void set_rate(int rate);
 
     PlayerState state() const;
-    int rate() const { return rate_; }
+    int rate() const;
     Emulator emulator() const { return emulator_; }
 
   private:
     struct Song;
 
     void work_tick();
+    void chip_frames(std::int16_t *out, std::size_t frames);
     void generate(std::int16_t *out, std::size_t frames);
+    std::unique_ptr<ChipResampler> make_resampler(int rate);
 
-    const int rate_;
     const Emulator emulator_;
-    const std::uint64_t frame_units_per_tick_;
 
     mutable std::mutex mutex_;
+    int rate_;
+    std::unique_ptr<ChipResampler> resampler_;
     std::unique_ptr<Song> song_;
     bool polling_ = false;
-    std::uint64_t tick_phase_ = 0; // timer_clock_hz per frame; a tick at frame_units_per_tick_
+    // Counted in chip frames, timer_clock_hz a frame; a tick at tick_units.
+    std::uint64_t tick_phase_ = 0;
     std::uint64_t ticks_ = 0;
     std::uint64_t worked_ = 0;
     std::uint64_t pending_ = 0;

@@ -1,6 +1,6 @@
 // Each OPL2 emulator against the cycle-exact one on the same songs, and what
-// each costs: CPU time per second of audio, side by side. The player's own
-// setting (its emulator at the program's rate) is measured alongside.
+// each costs: CPU time per second of audio, side by side. All of them run at
+// the chip's own rate and go through the player's resampler, as the player does.
 #include "bench_songs.h"
 #include "signal_compare.h"
 
@@ -17,21 +17,18 @@
 namespace {
 
 constexpr double render_seconds = 20;
-constexpr int compare_rate = 48000;
+constexpr int rate = hsc::program_rate;
 constexpr int cpu_rounds = 3;
 
 struct Setting {
     hsc::Emulator emulator;
-    int rate;
-    std::string label() const {
-        return std::string(hsc::emulator_name(emulator)) + "@" + std::to_string(rate);
-    }
+    std::string label() const { return std::string(hsc::emulator_name(emulator)); }
 };
 
 std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &song) {
-    hsc::SongRenderer player(s.rate, s.emulator);
+    hsc::SongRenderer player(rate, s.emulator);
     player.play(song.data(), false);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(render_seconds * s.rate));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(render_seconds * rate));
     constexpr std::size_t buffer = 512;
     for (std::size_t at = 0; at < out.size(); at += buffer)
         player.render(out.data() + at, std::min(buffer, out.size() - at));
@@ -73,25 +70,22 @@ int main(int argc, char **argv) {
             {name.substr(name.find_last_of('/') + 1), {std::istreambuf_iterator<char>(in), {}}});
     }
 
-    const Setting reference{hsc::Emulator::nuked, compare_rate};
-    const Setting player{hsc::player_emulator, hsc::program_rate};
+    const Setting reference{hsc::Emulator::nuked};
+    const Setting player{hsc::player_emulator};
     std::vector<Setting> candidates;
     for (hsc::Emulator e : hsc::all_emulators)
-        if (e != hsc::Emulator::nuked) candidates.push_back({e, compare_rate});
-    candidates.push_back(player);
+        if (e != hsc::Emulator::nuked) candidates.push_back({e});
 
-    std::printf("Faithfulness to %s over %.0f s a song, level-matched, renders at another "
-                "rate resampled to %d Hz:\n",
-                reference.label().c_str(), render_seconds, compare_rate);
+    std::printf("Faithfulness to %s over %.0f s a song, level-matched; every emulator runs at "
+                "%d Hz, resampled to %d Hz:\n",
+                reference.label().c_str(), render_seconds, hsc::chip_rate, rate);
     std::printf("%-14s %-12s %9s %9s %13s %5s\n", "song", "emulator", "level dB", "wave SNR",
                 "spectrum SNR", "lag");
     std::vector<double> spectrum_sum(candidates.size());
     for (const BenchSong &song : songs) {
         const auto ref = render(reference, song.image);
         for (std::size_t c = 0; c < candidates.size(); ++c) {
-            auto out = render(candidates[c], song.image);
-            if (candidates[c].rate != compare_rate)
-                out = resample(out, candidates[c].rate, compare_rate);
+            const auto out = render(candidates[c], song.image);
             const Comparison cmp = compare(ref, out);
             spectrum_sum[c] += cmp.spectrum_snr_db;
             std::printf("%-14s %-12s %9.2f %9.2f %13.2f %5d\n", song.name.c_str(),
@@ -110,7 +104,7 @@ int main(int argc, char **argv) {
     std::vector<Setting> all = {reference};
     all.insert(all.end(), candidates.begin(), candidates.end());
     for (const Setting &s : all) {
-        const auto shares = &s == &all.back() ? player_cpu : cpu_shares(s, songs);
+        const auto shares = s.emulator == player.emulator ? player_cpu : cpu_shares(s, songs);
         const double heaviest = *std::max_element(shares.begin(), shares.end());
         std::printf("  %-12s mean %6.3f %%  heaviest %6.3f %%   x%.2f\n", s.label().c_str(),
                     mean(shares) * 100, heaviest * 100, mean(shares) / mean(player_cpu));

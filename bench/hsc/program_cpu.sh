@@ -49,5 +49,5 @@ end_time=$(date +%s.%N)
 awk -v t0="$start_ticks" -v t1="$end_ticks" -v w0="$start_time" -v w1="$end_time" -v hz="$hz" \
     -v cmd="$*" 'BEGIN {
         cpu = (t1 - t0) / hz; wall = w1 - w0
-        printf "%s: %.2f s CPU over %.1f s: %.3f %% of one core (goal 1 %%)\n", cmd, cpu, wall, 100 * cpu / wall
+        printf "%s: %.2f s CPU over %.1f s: %.3f %% of one core (goal 2 %%)\n", cmd, cpu, wall, 100 * cpu / wall
     }'

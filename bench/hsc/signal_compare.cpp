@@ -100,27 +100,3 @@ Comparison compare(const std::vector<std::int16_t> &reference,
     out.spectrum_snr_db = ratio_db(spectrum_power, spectrum_diff);
     return out;
 }
-
-std::vector<std::int16_t> resample(const std::vector<std::int16_t> &in, int from_rate,
-                                   int to_rate) {
-    constexpr int half_taps = 24;
-    const double step = static_cast<double>(from_rate) / to_rate;
-    const double cutoff = 0.95 * std::min(1.0, 1.0 / step); // of the input's Nyquist
-    const auto n = static_cast<std::size_t>(in.size() / step);
-    std::vector<std::int16_t> out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double at = i * step;
-        const auto centre = static_cast<long>(std::floor(at));
-        double sum = 0;
-        for (long k = centre - half_taps + 1; k <= centre + half_taps; ++k) {
-            if (k < 0 || k >= static_cast<long>(in.size())) continue;
-            const double x = at - k;
-            const double sinc =
-                x == 0 ? cutoff : std::sin(std::numbers::pi * cutoff * x) / (std::numbers::pi * x);
-            const double hann = 0.5 + 0.5 * std::cos(std::numbers::pi * x / half_taps);
-            sum += in[k] * sinc * hann;
-        }
-        out[i] = static_cast<std::int16_t>(std::clamp(std::lround(sum), -32768L, 32767L));
-    }
-    return out;
-}

@@ -14,6 +14,3 @@ struct Comparison {
 
 Comparison compare(const std::vector<std::int16_t> &reference,
                    const std::vector<std::int16_t> &candidate);
-
-// Band-limited resampling (windowed sinc), to compare renders made at different rates.
-std::vector<std::int16_t> resample(const std::vector<std::int16_t> &in, int from_rate, int to_rate);

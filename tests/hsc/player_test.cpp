@@ -78,14 +78,20 @@ TEST(PlayerFade, EveryTickOneOf63EqualStepsThenSilentWhileTheSongRunsOn) {
         const double level = rms(tick_window(song, 19 + step)) / full;
         EXPECT_NEAR(level, (hsc::fade_steps - step) / 63.0, 0.004) << "fade step " << step;
     }
-    for (std::uint64_t k = 19 + hsc::fade_steps; k < 95; ++k)
+    // The resampler's filter carries the last step a little into the silence.
+    const auto silent = tick_window(song, 19 + hsc::fade_steps);
+    const std::size_t ringing = rate / 500;
+    EXPECT_LE(peak(silent.first(ringing)), peak(tick_window(song, 18 + hsc::fade_steps)));
+    EXPECT_EQ(peak(silent.subspan(ringing)), 0);
+    for (std::uint64_t k = 20 + hsc::fade_steps; k < 95; ++k)
         EXPECT_EQ(peak(tick_window(song, k)), 0) << "tick " << k;
 
     hsc::PlayerState s = player.state();
     EXPECT_TRUE(s.playing);
     EXPECT_EQ(s.fade_step, hsc::fade_steps);
-    EXPECT_EQ(s.worked, 95u);
-    EXPECT_EQ(s.row, (95u + 1) / 2); // a row every two ticks, the first on tick 1
+    // The chip runs a few milliseconds ahead of what is heard.
+    EXPECT_TRUE(s.worked == 95u || s.worked == 96u) << s.worked;
+    EXPECT_EQ(s.row, (s.worked + 1) / 2); // a row every two ticks, the first on tick 1
 }
 
 TEST(PlayerStop, SilentFromTheNextFrameAndNoMoreTicks) {
@@ -175,22 +181,27 @@ TEST(PlayerPolling, TicksWaitForPollAndEachPollWorksOffOne) {
     EXPECT_EQ(player.state().pending, 0u);
 }
 
-TEST(PlayerTicks, TickRateCountedInOutputFramesWhateverTheBufferLength) {
+TEST(PlayerTicks, TickRateExactWhateverTheOutputRateAndBufferLength) {
     auto module = test_songs::held_tone();
     for (int at_rate : {32000, 48000, 44100, 49716}) {
         for (std::size_t chunk : {1u, 441u, 512u, 4096u}) {
-            SongRenderer player(at_rate);
+            // Timing is the same whatever the emulator: the cheapest keeps this quick.
+            SongRenderer player(at_rate, hsc::Emulator::mame);
             player.play(module.data(), false);
             const double seconds = chunk == 1 ? 20 : 120;
             const auto frames = static_cast<std::size_t>(seconds * at_rate);
             std::vector<std::int16_t> buffer(chunk);
             for (std::size_t at = 0; at < frames; at += chunk)
                 player.render(buffer.data(), std::min(chunk, frames - at));
-            // Tick 0 on the first frame, then one every 65536 / 1193182 s.
+            // Tick 0 on the first frame, then one every 65536 / 1193182 s; the
+            // chip, ahead of the output by a few milliseconds, may have begun one more.
             const auto expected =
                 static_cast<std::uint64_t>(std::floor((frames - 1) * 1193182.0 / 65536 / at_rate)) +
                 1;
-            EXPECT_EQ(player.state().ticks, expected) << at_rate << " Hz, chunks of " << chunk;
+            const std::uint64_t ticks = player.state().ticks;
+            EXPECT_TRUE(ticks == expected || ticks == expected + 1)
+                << ticks << " ticks, " << expected << " heard; " << at_rate << " Hz, chunks of "
+                << chunk;
             EXPECT_NEAR(player.state().ticks / seconds, 18.2065, 0.06);
         }
     }

@@ -98,11 +98,55 @@ TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
     EXPECT_EQ(rms(s, 3.0, 6.0, rate), 0);
 }
 
+TEST_F(Songwav, PassesRenderTheFirstPassAndOneLoopAndMeasureThem) {
+    // Three patterns of two ticks a row, going on at the second after the third.
+    hsc::ModuleBuilder m;
+    m.instrument(0, test_songs::sine).order({0, 1, 2, 0x81});
+    for (std::size_t p = 0; p < 3; ++p)
+        m.cell(p, 0, 0, static_cast<std::uint8_t>(49 + p));
+    const auto module = m.image();
+    std::ofstream(dir / "three.hsc", std::ios::binary)
+        .write(reinterpret_cast<const char *>(module.data()),
+               static_cast<std::streamsize>(module.size()));
+    const fs::path wav = dir / "three.wav";
+    ToolRun r = songwav("--passes " + quoted(dir / "three.hsc") + " " + quoted(wav));
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // The player reads the chip some milliseconds ahead of what is heard.
+    const double pattern = 128 * 65536 / 1193182.0;
+    double first = 0, from = 0, loop = 0, lufs = 0, peak = 0;
+    const auto at = r.output.find("first pass");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at,
+                          "first pass %lf s, the repeating part from %lf s lasts %lf s", &first,
+                          &from, &loop),
+              3)
+        << r.output;
+    EXPECT_NEAR(first, 3 * pattern, 0.02);
+    EXPECT_NEAR(from, pattern, 0.02);
+    EXPECT_NEAR(loop, 2 * pattern, 0.02);
+    int rate = 0;
+    EXPECT_NEAR(wav_samples(wav, rate).size() / static_cast<double>(rate), 5 * pattern, 0.03);
+
+    // A steady sine: its loudness and true peak follow from its level.
+    const auto meter = r.output.find("loudness");
+    ASSERT_NE(meter, std::string::npos) << r.output;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + meter,
+                          "loudness %lf LUFS integrated, true peak %lf dBTP", &lufs, &peak),
+              2)
+        << r.output;
+    EXPECT_LT(peak, 0);
+    EXPECT_GT(lufs, peak - 12);
+    EXPECT_LT(lufs, peak);
+    EXPECT_EQ(r.output.find("dropout"), std::string::npos) << r.output;
+}
+
 TEST_F(Songwav, RefusesWhatItCannotPlay) {
     const std::string out = quoted(dir / "out.wav");
     EXPECT_NE(songwav("").status, 0);
     EXPECT_NE(songwav("--seconds x " + quoted(dir / "tone.hsc") + " " + out).status, 0);
     EXPECT_NE(songwav("--emulator opl9 " + quoted(dir / "tone.hsc") + " " + out).status, 0);
+    EXPECT_NE(songwav("--passes --stop-at 3 " + quoted(dir / "tone.hsc") + " " + out).status, 0);
 
     // An order list that names a pattern the file does not hold.
     auto module = test_songs::held_tone();

@@ -164,6 +164,21 @@ TEST(ScoreFormat, SpeedOrderLoopAndTrailingBytes) {
     EXPECT_EQ(plain.image[hsc::kOrderOffset + 1], 0xFF) << "no loop: the end marker restarts at 0";
 }
 
+TEST(ScoreFormat, QuietRowsReachTheCompiledSongByPattern) {
+    auto song = compile(header("3893") + "pattern a\n  quiet 48-63\n  ch0 A-2 .*47 off .*15\n"
+                                         "pattern b from a\n  quiet 10\n  ch1 A-2 .*63\n"
+                                         "order a b\n");
+    ASSERT_TRUE(song.ok());
+    const std::vector<qtx::tools::QuietRows> expected = {{0, 48, 63}, {1, 48, 63}, {1, 10, 10}};
+    EXPECT_EQ(song.quiet, expected);
+    // Nothing of it goes into the module.
+    auto plain = compile(header("3893") + "pattern a\n  ch0 A-2 .*47 off .*15\n"
+                                          "pattern b from a\n  ch1 A-2 .*63\n"
+                                          "order a b\n");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.image, song.image);
+}
+
 TEST(ScoreFormat, CommentsContinuationsAndBarLines) {
     auto song = compile(header() + "# the whole line\n"
                                    "phrase long C#4 .*15 | # after a bar line\n"

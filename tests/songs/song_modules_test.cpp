@@ -4,6 +4,7 @@
 #include "module_check.h"
 #include "module_layout.h"
 #include "score_compiler.h"
+#include "song_passes.h"
 #include "song_renderer.h"
 #include "songs.h"
 
@@ -109,16 +110,6 @@ double dbfs(double level) {
     return 20 * std::log10(level / 32768 + 1e-9);
 }
 
-// The order position the song goes on at after its last one.
-unsigned loop_target(const std::vector<std::uint8_t> &module) {
-    for (std::size_t i = 0; i < hsc::kOrderLength; ++i) {
-        const std::uint8_t e = module[hsc::kOrderOffset + i];
-        if (hsc::is_jump_entry(e)) return static_cast<unsigned>(hsc::jump_target(e));
-        if (hsc::is_end_entry(e)) return 0;
-    }
-    return 0;
-}
-
 TEST_P(CommittedSong, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
     const std::string name = GetParam();
     const std::vector<std::uint8_t> module = read_bytes(dir / (name + ".hsc"));
@@ -130,7 +121,7 @@ TEST_P(CommittedSong, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
 
     // One whole pass and a few seconds past the loop, noting where the loop
     // target first began and where the song came back to it.
-    const unsigned target = loop_target(module);
+    const unsigned target = hsc::loop_target(module.data());
     std::vector<std::int16_t> out;
     std::vector<std::int16_t> block(128);
     std::size_t first_pass = target == 0 ? 0 : SIZE_MAX, second_pass = 0;
@@ -241,7 +232,7 @@ TEST_P(CommittedSong, LoopTargetSoundsAsItDidTheFirstTime) {
     SongState state;
     for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
         state.channels[ch].instrument = static_cast<int>(ch);
-    const unsigned target = loop_target(m);
+    const unsigned target = hsc::loop_target(m.data());
     SongState first_arrival = state;
     for (std::size_t pos = 0; pos < hsc::kPlayedPositions; ++pos) {
         const std::uint8_t e = m[hsc::kOrderOffset + pos];

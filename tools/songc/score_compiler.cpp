@@ -45,7 +45,8 @@ struct Pattern {
     // Speed on channel 0: `even` on row 0 (and every even row when `odd` is set).
     std::optional<int> even, odd;
     Token speed_where;
-    std::map<std::size_t, ChannelLine> echoes; // by the channel they fill
+    std::map<std::size_t, ChannelLine> echoes;              // by the channel they fill
+    std::vector<std::pair<std::size_t, std::size_t>> quiet; // first and last row
 };
 
 struct Instrument {
@@ -169,7 +170,7 @@ class Compiler {
                 return;
             }
             pattern_numbers_[name] = patterns_.size();
-            patterns_.push_back(Pattern{s.args[0], name, {}, {}, {}, {}, {}});
+            patterns_.push_back(Pattern{s.args[0], name, {}, {}, {}, {}, {}, {}});
         } else if (k == "order") {
             if (order_seen_) error(s.head, "the order list is given twice");
             order_seen_ = true;
@@ -256,6 +257,7 @@ class Compiler {
                     p.odd = base.odd;
                     p.speed_where = base.speed_where;
                     p.echoes = base.echoes;
+                    p.quiet = base.quiet;
                 }
             }
         }
@@ -269,6 +271,9 @@ class Compiler {
                 speed_seen = true;
                 define_speed(p, l);
                 lines.push_back({});
+            } else if (first.text == "quiet") {
+                define_quiet(p, l);
+                lines.push_back({});
             } else if (parse_channels(first, a, b)) {
                 lines.push_back({first, a, b, {l.tokens.begin() + 1, l.tokens.end()}});
             } else if (!lines.empty() && !lines.back().head.text.empty()) {
@@ -276,7 +281,8 @@ class Compiler {
                                            l.tokens.end());
             } else {
                 error(first,
-                      "a pattern line starts with 'speed', 'chN' or 'chA-B' (N from 0 to 8)");
+                      "a pattern line starts with 'speed', 'quiet', 'chN' or 'chA-B' (N from 0 "
+                      "to 8)");
             }
         }
         std::set<std::size_t> given;
@@ -347,6 +353,21 @@ class Compiler {
                 out[r].note = static_cast<std::uint8_t>(n);
             }
         }
+    }
+
+    // "quiet A-B" or "quiet A": rows where the silence is meant.
+    void define_quiet(Pattern &p, const SourceLine &l) {
+        const auto bad = [&](const Token &t) {
+            error(t, "'quiet' takes the rows of a break: FIRST-LAST or ROW, 0 to 63");
+        };
+        if (l.tokens.size() != 2) return bad(l.tokens[0]);
+        const std::string &text = l.tokens[1].text;
+        const std::size_t dash = text.find('-');
+        const auto first = whole_number(text.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : whole_number(text.substr(dash + 1));
+        if (!first || !last || *first > *last || *last >= static_cast<long>(kRowsPerPattern))
+            return bad(l.tokens[1]);
+        p.quiet.emplace_back(static_cast<std::size_t>(*first), static_cast<std::size_t>(*last));
     }
 
     void define_speed(Pattern &p, const SourceLine &l) {
@@ -494,9 +515,12 @@ class Compiler {
         for (std::size_t i = 0; i < order_.size(); ++i)
             m[kOrderOffset + i] = static_cast<std::uint8_t>(order_[i]);
         if (jumps) m[kOrderOffset + order_.size()] = hsc::jump_entry(*loop_);
-        for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t p = 0; p < count; ++p) {
             std::copy(images[p].begin(), images[p].end(),
                       m.begin() + static_cast<long>(hsc::cell_offset(p, 0, 0)));
+            for (const auto &[first, last] : patterns_[p].quiet)
+                song_.quiet.push_back({p, first, last});
+        }
         hsc::append_trailer(m, *size_ - m.size());
     }
 

@@ -15,11 +15,20 @@ struct Diagnostic {
     std::string message;
 };
 
+// Rows of a pattern where the music is meant to fall silent (a break), which
+// the song tests' dropout check lets be.
+struct QuietRows {
+    std::size_t pattern = 0;
+    std::size_t first = 0, last = 0;
+    bool operator==(const QuietRows &) const = default;
+};
+
 struct CompiledSong {
     std::string name;                       // from the `song` line
     std::size_t patterns = 0;               // patterns in the module
     std::vector<std::string> pattern_names; // by pattern number
     std::vector<std::uint8_t> image;        // the whole module, trailing bytes included
+    std::vector<QuietRows> quiet;           // from the patterns' `quiet` lines
     std::vector<Diagnostic> errors;         // empty when `image` is valid
     bool ok() const { return errors.empty(); }
 };

@@ -2,8 +2,11 @@
 // uses, so that a song can be heard and measured without the program.
 #include "wav_writer.h"
 
+#include "dropouts.h"
+#include "loudness.h"
 #include "module_check.h"
 #include "module_layout.h"
+#include "song_passes.h"
 #include "song_renderer.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@ namespace {
 struct Options {
     std::string song, wav;
     double seconds = 30;
+    bool passes = false;
     std::optional<double> fade_at, stop_at;
     int rate = hsc::program_rate;
     hsc::Emulator emulator = hsc::player_emulator;
@@ -30,11 +34,14 @@ void usage() {
     std::fprintf(stderr,
                  "usage: songwav [options] SONG.hsc OUT.wav\n"
                  "  --seconds N     length of the render (default 30)\n"
+                 "  --passes        render the first pass and one loop instead\n"
                  "  --fade-at T     start the fade T seconds in\n"
                  "  --stop-at T     stop the song T seconds in\n"
-                 "  --rate HZ       sample rate (default %d, as the program plays)\n"
+                 "  --rate HZ       output rate (default %d, as the program asks for);\n"
+                 "                  the chip always runs at its own %d Hz\n"
                  "  --emulator E    nuked, woody, ken or mame (default %s)\n",
-                 hsc::program_rate, std::string(hsc::emulator_name(hsc::player_emulator)).c_str());
+                 hsc::program_rate, hsc::chip_rate,
+                 std::string(hsc::emulator_name(hsc::player_emulator)).c_str());
 }
 
 bool number(const char *text, double &out) {
@@ -63,6 +70,8 @@ std::optional<Options> parse(int argc, char **argv) {
                 return std::nullopt;
             else
                 o.rate = static_cast<int>(v);
+        } else if (a == "--passes") {
+            o.passes = true;
         } else if (a == "--emulator") {
             const char *t = value();
             auto e = t ? hsc::emulator_by_name(t) : std::nullopt;
@@ -74,7 +83,7 @@ std::optional<Options> parse(int argc, char **argv) {
             files.push_back(a);
         }
     }
-    if (files.size() != 2) return std::nullopt;
+    if (files.size() != 2 || (o.passes && (o.fade_at || o.stop_at))) return std::nullopt;
     o.song = files[0];
     o.wav = files[1];
     return o;
@@ -82,6 +91,29 @@ std::optional<Options> parse(int argc, char **argv) {
 
 double dbfs(double level) {
     return level > 0 ? 20 * std::log10(level / 32768.0) : -INFINITY;
+}
+
+// As long as asked, with the fade and the stop where asked.
+std::vector<std::int16_t> render(hsc::SongRenderer &player, const std::vector<std::uint8_t> &module,
+                                 const Options &o) {
+    player.play(module.data(), false);
+    const auto at_frame = [&](std::optional<double> t) {
+        return t ? static_cast<std::size_t>(std::llround(*t * o.rate)) : SIZE_MAX;
+    };
+    const std::size_t total = static_cast<std::size_t>(std::llround(o.seconds * o.rate));
+    const std::size_t fade_frame = at_frame(o.fade_at), stop_frame = at_frame(o.stop_at);
+    std::vector<std::int16_t> samples(total);
+    constexpr std::size_t block = 512;
+    for (std::size_t done = 0; done < total;) {
+        if (done == fade_frame) player.fade();
+        if (done == stop_frame) player.stop();
+        std::size_t end = std::min(total, done + block);
+        for (std::size_t event : {fade_frame, stop_frame})
+            if (event > done && event < end) end = event;
+        player.render(samples.data() + done, end - done);
+        done = end;
+    }
+    return samples;
 }
 
 } // namespace
@@ -110,23 +142,13 @@ int main(int argc, char **argv) {
     }
 
     hsc::SongRenderer player(o.rate, o.emulator);
-    player.play(module.data(), false);
-
-    const auto at_frame = [&](std::optional<double> t) {
-        return t ? static_cast<std::size_t>(std::llround(*t * o.rate)) : SIZE_MAX;
-    };
-    const std::size_t total = static_cast<std::size_t>(std::llround(o.seconds * o.rate));
-    const std::size_t fade_frame = at_frame(o.fade_at), stop_frame = at_frame(o.stop_at);
-    std::vector<std::int16_t> samples(total);
-    constexpr std::size_t kBlock = 512;
-    for (std::size_t done = 0; done < total;) {
-        if (done == fade_frame) player.fade();
-        if (done == stop_frame) player.stop();
-        std::size_t end = std::min(total, done + kBlock);
-        for (std::size_t event : {fade_frame, stop_frame})
-            if (event > done && event < end) end = event;
-        player.render(samples.data() + done, end - done);
-        done = end;
+    std::vector<std::int16_t> samples;
+    std::optional<hsc::SongPasses> passes;
+    if (o.passes) {
+        passes = hsc::render_passes(player, module.data(), 1800);
+        samples = passes->samples;
+    } else {
+        samples = render(player, module, o);
     }
 
     if (!write_wav(o.wav, o.rate, samples)) {
@@ -143,16 +165,31 @@ int main(int argc, char **argv) {
         clipped += (s == 32767 || s == -32768);
     }
     const double rms = samples.empty() ? 0 : std::sqrt(squares / samples.size());
-    hsc::PlayerState state = player.state();
-    std::printf("%s: %zu patterns, %.2f s at %d Hz with %s\n", o.wav.c_str(), report.patterns,
-                o.seconds, o.rate, std::string(hsc::emulator_name(o.emulator)).c_str());
+    const double seconds = static_cast<double>(samples.size()) / o.rate;
+    std::printf("%s: %zu patterns, %.2f s at %d Hz with %s, the chip at %d Hz\n", o.wav.c_str(),
+                report.patterns, seconds, o.rate,
+                std::string(hsc::emulator_name(o.emulator)).c_str(), hsc::chip_rate);
     std::printf("peak %d (%.1f dBFS), RMS %.0f (%.1f dBFS), %zu samples at full scale\n", peak,
                 dbfs(peak), rms, dbfs(rms), clipped);
-    if (state.ended_at > 0)
+    std::printf("loudness %.1f LUFS integrated, true peak %.1f dBTP\n",
+                measure::integrated_loudness(samples, o.rate), measure::true_peak(samples));
+    if (passes) {
+        const auto at = [&](std::size_t frame) { return static_cast<double>(frame) / o.rate; };
+        if (passes->complete)
+            std::printf("first pass %.2f s, the repeating part from %.2f s lasts %.2f s\n",
+                        at(passes->first_end), at(passes->loop_start),
+                        at(passes->first_end - passes->loop_start));
+        else
+            std::printf("the song does not come round to its loop within %.0f s\n", seconds);
+    } else if (hsc::PlayerState state = player.state(); state.ended_at > 0) {
         std::printf("the song runs into its end after %.2f s and starts over\n",
                     (state.ended_at - 1) * static_cast<double>(hsc::timer_divisor) /
                         hsc::timer_clock_hz);
-    else
+    } else {
         std::printf("the song does not reach its end within the render\n");
+    }
+    for (const measure::Dropout &d : measure::find_dropouts(samples, o.rate))
+        std::printf("dropout at %.2f s: %.0f ms, %.0f dB under the level around it\n", d.start,
+                    d.length * 1000, d.depth_db);
     return 0;
 }

@@ -1,0 +1,60 @@
+#include "chip_resampler.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace hsc {
+
+namespace {
+
+// Small pulls keep the chip close to what is heard: it runs this many frames
+// ahead at most, besides the filter's own reach.
+constexpr std::size_t pull_frames = 128;
+
+} // namespace
+
+ChipResampler::ChipResampler(int from_rate, int to_rate, Source source)
+    : soxr_(nullptr), source_(std::move(source)), input_(pull_frames) {
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    // Dither would make two renders of one song differ.
+    io.flags = SOXR_NO_DITHER;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t error = nullptr;
+    soxr_ = soxr_create(from_rate, to_rate, 1, &error, &io, &quality, nullptr);
+    if (error) throw std::runtime_error(error);
+    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, pull_frames);
+}
+
+ChipResampler::~ChipResampler() {
+    soxr_delete(soxr_);
+}
+
+std::size_t ChipResampler::pull(void *self, const void **data, std::size_t frames) {
+    auto *r = static_cast<ChipResampler *>(self);
+    frames = std::min(frames, r->input_.size());
+    r->source_(r->input_.data(), frames);
+    *data = r->input_.data();
+    return frames;
+}
+
+void ChipResampler::output(std::int16_t *out, std::size_t frames) {
+    while (frames > 0) {
+        const std::size_t done = soxr_output(soxr_, out, frames);
+        if (done == 0) { // cannot happen with a source that never ends; stay silent
+            std::fill(out, out + frames, 0);
+            return;
+        }
+        out += done;
+        frames -= done;
+    }
+}
+
+void ChipResampler::clear() {
+    // Clearing forgets the input function too.
+    soxr_clear(soxr_);
+    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, pull_frames);
+}
+
+} // namespace hsc
