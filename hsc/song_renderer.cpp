@@ -124,12 +124,18 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
         out[i] = static_cast<std::int16_t>(out[i] * level / fade_steps);
 }
 
+// In pieces, each under the lock: the cycle-exact emulator takes its time,
+// and a call from the program waits for one piece at most, not a buffer.
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
-    std::lock_guard lock(mutex_);
-    if (song_)
-        resampler_->output(out, frames);
-    else
-        std::fill(out, out + frames, 0);
+    constexpr std::size_t piece = 256;
+    for (std::size_t at = 0; at < frames; at += piece) {
+        const std::size_t n = std::min(piece, frames - at);
+        std::lock_guard lock(mutex_);
+        if (song_)
+            resampler_->output(out + at, n);
+        else
+            std::fill(out + at, out + at + n, 0);
+    }
 }
 
 // The resampler pulls these while render() holds the lock.
