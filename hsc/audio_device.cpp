@@ -1,6 +1,7 @@
 #include "audio_device.h"
 
 #include "quiet_stderr.h"
+#include "real_time_pace.h"
 
 #include <SDL.h>
 
@@ -14,8 +15,10 @@ namespace {
 std::atomic<DeviceState> device_state{DeviceState::closed};
 
 void fill_audio(void *userdata, Uint8 *stream, int len) {
-    static_cast<SongRenderer *>(userdata)->render(reinterpret_cast<std::int16_t *>(stream),
-                                                  static_cast<std::size_t>(len) / 2);
+    const std::size_t frames = static_cast<std::size_t>(len) / 2;
+    static_cast<SongRenderer *>(userdata)->render(reinterpret_cast<std::int16_t *>(stream), frames);
+    static RealTimePace pace(program_rate);
+    pace.after(frames);
 }
 
 void no_log(void *, int, SDL_LogPriority, const char *) {}
@@ -24,9 +27,8 @@ int open_device(void *) {
     SDL_LogSetOutputFunction(no_log, nullptr);
     // The program's own Ctrl-C behaviour stays as it is.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
-    silence_alsa_messages();
+    silence_audio_library_messages();
 
-    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         device_state = DeviceState::unavailable;
         return 0;

@@ -1,23 +1,14 @@
 // The terminal is the program's display: messages that audio libraries print
-// on standard error must not land on it.
+// on standard error must not land on it. Each library gets a message handler
+// that prints nothing; standard error itself is never touched, since other
+// threads (and a window's display connection) use the descriptors meanwhile.
 #pragma once
 
 namespace hsc {
 
-// While alive, standard error goes to /dev/null.
-class QuietStderr {
-  public:
-    QuietStderr();
-    ~QuietStderr();
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
-
-  private:
-    int saved_ = -1;
-};
-
-// Gives the ALSA library, if the system has it, a message handler that prints
-// nothing, so that errors it reports later (from the audio thread) stay quiet too.
-void silence_alsa_messages();
+// Gives the ALSA and JACK libraries, if the system has them, message handlers
+// that print nothing, so that what they report later (from the audio thread)
+// stays quiet too.
+void silence_audio_library_messages();
 
 } // namespace hsc

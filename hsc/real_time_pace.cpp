@@ -1,0 +1,27 @@
+#include "real_time_pace.h"
+
+#include <thread>
+
+namespace hsc {
+
+void RealTimePace::after(std::size_t frames) {
+    const Clock::time_point now = Clock::now();
+    if (!started_) {
+        started_ = true;
+        start_ = now;
+        frames_ = 0;
+    }
+    frames_ += frames;
+    const auto heard_by =
+        start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                     static_cast<double>(frames_) / (rate_ * allowed_speed)));
+    if (heard_by - now > allowed_lead) {
+        std::this_thread::sleep_until(heard_by - allowed_lead);
+    } else if (now - heard_by > allowed_lead) {
+        // The device fell behind (a stall, a suspend): no catching up in a burst.
+        start_ = now;
+        frames_ = 0;
+    }
+}
+
+} // namespace hsc

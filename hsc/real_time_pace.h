@@ -1,0 +1,32 @@
+// Some sound devices take frames as fast as they come (ALSA's null device, a
+// disk writer without delay): the player must not then render faster than
+// the frames would be heard, or it takes a whole core.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace hsc {
+
+class RealTimePace {
+  public:
+    explicit RealTimePace(int rate) : rate_(rate) {}
+    // After `frames` were rendered: sleeps while the frames so far run ahead
+    // of the clock by more than a device would ever buffer.
+    void after(std::size_t frames);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    // A real device's clock may run a little fast and fills a buffer or two
+    // ahead; neither comes near these.
+    static constexpr double allowed_speed = 1.02;
+    static constexpr std::chrono::milliseconds allowed_lead{200};
+
+    const int rate_;
+    bool started_ = false;
+    Clock::time_point start_;
+    std::uint64_t frames_ = 0;
+};
+
+} // namespace hsc
