@@ -28,10 +28,13 @@ constexpr bool blank_glyph(uint8_t ch) {
     return ch == 0x00 || ch == 0x20 || ch == 0xFF;
 }
 
-// Where cell (x, y) starts in cells `width` to a row.
+// The place of cell (x, y) among cells `width` to a row, counted in cells and
+// in bytes.
+constexpr size_t cell_index(int width, int x, int y) {
+    return static_cast<size_t>(y - 1) * static_cast<size_t>(width) + static_cast<size_t>(x - 1);
+}
 constexpr size_t cell_offset(int width, int x, int y) {
-    return (static_cast<size_t>(y - 1) * static_cast<size_t>(width) + static_cast<size_t>(x - 1)) *
-           kCellBytes;
+    return cell_index(width, x, y) * kCellBytes;
 }
 
 // Read access to `width` x `height` cells, by column and then row.

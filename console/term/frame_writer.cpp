@@ -364,8 +364,7 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
     out_ += "\x1b[r"; // also puts the cursor home
     cx_ = cy_ = 1;
 
-    Cell *row = model_;
-    auto row_at = [row](int y) { return row + (y - 1) * con::kCols; };
+    auto row_at = [this](int y) { return &at(1, y); };
     if (best_k > 0) {
         for (int y = best_top; y + k <= best_bottom; ++y)
             memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::kCols);

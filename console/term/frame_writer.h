@@ -51,8 +51,8 @@ class FrameWriter {
     struct Cell {
         uint8_t ch = ' ', attr = 0x07, state = kUnknown;
     };
-    Cell &at(int x, int y) { return model_[(y - 1) * con::kCols + (x - 1)]; }
-    const Cell &at(int x, int y) const { return model_[(y - 1) * con::kCols + (x - 1)]; }
+    Cell &at(int x, int y) { return model_[con::cell_index(con::kCols, x, y)]; }
+    const Cell &at(int x, int y) const { return model_[con::cell_index(con::kCols, x, y)]; }
     bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
     void clear_all(const con::Screen &s);
     void scroll_rows(const con::Screen &s);

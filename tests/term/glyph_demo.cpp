@@ -17,13 +17,13 @@
 namespace {
 
 void draw_page(int page) {
-    unsigned char cells[glyph_pages::ROWS * 80 * 2];
+    unsigned char cells[glyph_pages::kRows * 80 * 2];
     glyph_pages::page(page, cells);
-    puttext(1, 1, 80, glyph_pages::ROWS, cells);
+    puttext(1, 1, 80, glyph_pages::kRows, cells);
     gotoxy(1, 18);
     textcolor(15);
     cprintf("page %d of %d  ^N next page  ^T cursor  ^W 80x50  ^Q quit", page + 1,
-            glyph_pages::PAGES);
+            glyph_pages::kPages);
 }
 
 void show_keys(const std::string &hex) {
@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
         int k = getch();
         if (k == 17) break;
         if (k == 14) {
-            page = (page + 1) % glyph_pages::PAGES;
+            page = (page + 1) % glyph_pages::kPages;
             draw_page(page);
         } else if (k == 18) {
             hex.clear();

@@ -1,11 +1,12 @@
 // The glyph demo's pages: a 16 x 16 grid of all 256 glyphs, four times side
 // by side; over the pages every glyph appears in each of the 16 colours.
 #pragma once
+#include "cell.h"
 
 namespace glyph_pages {
 
-constexpr int ROWS = 16;
-constexpr int PAGES = 4;
+constexpr int kRows = 16;
+constexpr int kPages = 4;
 
 // Glyph and attribute of the cell at column x, row y (1-based) of a page.
 inline unsigned char glyph(int x, int y) {
@@ -21,11 +22,11 @@ inline unsigned char attribute(int page, int x, int y) {
     return static_cast<unsigned char>(fg | (bg << 4) | (blink ? 0x80 : 0));
 }
 inline void page(int p, unsigned char *cells) {
-    for (int y = 1; y <= ROWS; ++y)
+    for (int y = 1; y <= kRows; ++y)
         for (int x = 1; x <= 80; ++x) {
-            bool grid = x <= 64;
-            cells[((y - 1) * 80 + x - 1) * 2] = grid ? glyph(x, y) : ' ';
-            cells[((y - 1) * 80 + x - 1) * 2 + 1] = attribute(p, x, y);
+            unsigned char *cell = cells + con::cell_offset(80, x, y);
+            cell[0] = x <= 64 ? glyph(x, y) : ' ';
+            cell[1] = attribute(p, x, y);
         }
 }
 

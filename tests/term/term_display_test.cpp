@@ -42,7 +42,7 @@ std::string describe(const pty_vterm::Cell &c) {
 // Every cell of the glyph grid: glyph, colours and blink as the page has them.
 int wrong_cells(const Terminal &t, int page, term::ColourDepth depth, std::string &first) {
     int wrong = 0;
-    for (int y = 1; y <= glyph_pages::ROWS; ++y)
+    for (int y = 1; y <= glyph_pages::kRows; ++y)
         for (int x = 1; x <= 64; ++x) {
             unsigned char g = glyph_pages::glyph(x, y);
             int a = glyph_pages::attribute(page, x, y);
@@ -88,7 +88,7 @@ TEST_P(GlyphsInColour, EveryGlyphInEveryColour) {
     const ColourSetup &setup = GetParam();
     Terminal t(25, 80);
     start_demo(t, setup.env);
-    for (int page = 0; page < glyph_pages::PAGES; ++page) {
+    for (int page = 0; page < glyph_pages::kPages; ++page) {
         std::string label = "page " + std::to_string(page + 1) + " of";
         ASSERT_TRUE(t.wait_for_text(label, 3000)) << t.screen_text();
         ASSERT_TRUE(t.wait_quiet(60, 3000));
