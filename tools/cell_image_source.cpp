@@ -31,13 +31,9 @@ class Parser {
     }
 
     std::vector<CellImage> run() {
-        while (pos_ < lines_.size()) {
+        while (at_statement()) {
             const Line &l = lines_[pos_];
             std::string t = trim(l.text);
-            if (t.empty() || t[0] == '#') {
-                ++pos_;
-                continue;
-            }
             std::istringstream words(t);
             std::string word;
             words >> word;
@@ -54,6 +50,16 @@ class Parser {
     }
 
   private:
+    // Moves past blank lines and comments; false at the end of the text.
+    bool at_statement() {
+        while (pos_ < lines_.size()) {
+            std::string t = trim(lines_[pos_].text);
+            if (!t.empty() && t[0] != '#') return true;
+            ++pos_;
+        }
+        return false;
+    }
+
     [[noreturn]] void fail(int line, int column, const std::string &msg) const {
         throw SourceError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + msg);
     }
@@ -61,13 +67,9 @@ class Parser {
     // Legend entries: a symbol, then the attribute byte in hex, then a comment.
     void read_legend() {
         legend_.clear();
-        while (pos_ < lines_.size()) {
+        while (at_statement()) {
             const Line &l = lines_[pos_];
             std::string t = trim(l.text);
-            if (t.empty() || t[0] == '#') {
-                ++pos_;
-                continue;
-            }
             if (t.rfind("image", 0) == 0 || t == "legend") return;
             size_t col = l.text.find_first_not_of(" \t") + 1;
             std::istringstream words(t);
@@ -107,13 +109,9 @@ class Parser {
 
         std::vector<uint8_t> glyphs, attrs;
         bool have_glyphs = false, have_colours = false;
-        while (pos_ < lines_.size() && !(have_glyphs && have_colours)) {
+        while (!(have_glyphs && have_colours) && at_statement()) {
             const Line &l = lines_[pos_];
             std::string t = trim(l.text);
-            if (t.empty() || t[0] == '#') {
-                ++pos_;
-                continue;
-            }
             std::istringstream w(t);
             std::string kw, arg1, arg2;
             w >> kw >> arg1 >> arg2;

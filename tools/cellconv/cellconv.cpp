@@ -6,6 +6,7 @@
 #include "ansi_export.h"
 #include "bin_import.h"
 #include "cell_input.h"
+#include "tool_main.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,28 +95,23 @@ int run(int argc, char **argv) {
     if (files.size() != 2) return usage();
     const std::string kind = extension(files[1]);
     if (kind != "bin" && kind != "ans" && kind != "img") return usage();
-    try {
-        CellImage img = load_cell_image(files[0], name, width);
-        if (kind == "bin") {
-            write_file(files[1], std::string(img.bytes.begin(), img.bytes.end()));
-        } else if (kind == "ans") {
-            int replaced = 0;
-            std::string art = ansi_of(img, breaks, &replaced);
-            if (replaced)
-                fprintf(stderr,
-                        "cellconv: %d control-character cells have no ANSI form and show a "
-                        "look-alike\n",
-                        replaced);
-            if (sauce.title.empty()) sauce.title = img.name;
-            if (sauce.date.empty()) sauce.date = today();
-            if (!font_given && img.height > 25 && img.height <= 50) sauce.font = "IBM VGA50";
-            write_file(files[1], art + sauce_record(img, sauce, art.size()));
-        } else {
-            write_file(files[1], picture_source_of(img));
-        }
-    } catch (const std::exception &e) {
-        fprintf(stderr, "cellconv: %s\n", e.what());
-        return 1;
+    CellImage img = load_cell_image(files[0], name, width);
+    if (kind == "bin") {
+        write_file(files[1], std::string(img.bytes.begin(), img.bytes.end()));
+    } else if (kind == "ans") {
+        int replaced = 0;
+        std::string art = ansi_of(img, breaks, &replaced);
+        if (replaced)
+            fprintf(stderr,
+                    "cellconv: %d control-character cells have no ANSI form and show a "
+                    "look-alike\n",
+                    replaced);
+        if (sauce.title.empty()) sauce.title = img.name;
+        if (sauce.date.empty()) sauce.date = today();
+        if (!font_given && img.height > 25 && img.height <= 50) sauce.font = "IBM VGA50";
+        write_file(files[1], art + sauce_record(img, sauce, art.size()));
+    } else {
+        write_file(files[1], picture_source_of(img));
     }
     return 0;
 }
@@ -123,5 +119,5 @@ int run(int argc, char **argv) {
 } // namespace qtx::tools
 
 int main(int argc, char **argv) {
-    return qtx::tools::run(argc, argv);
+    return qtx::tools::tool_main("cellconv", [&] { return qtx::tools::run(argc, argv); });
 }

@@ -4,6 +4,7 @@
 //   cellpng [options] --all DIR SOURCE.img...   (every image, DIR/NAME.png)
 #include "cell_input.h"
 #include "png_file.h"
+#include "tool_main.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,22 +71,17 @@ int run(int argc, char **argv) {
             args.push_back(a);
     }
     if (o.font_height != 0 && o.font_height != 8 && o.font_height != 16) return usage();
-    try {
-        if (!all_dir.empty()) {
-            if (args.empty()) return usage();
-            for (const auto &src : args)
-                for (const auto &img : read_cell_image_file(src))
-                    render(img, o, all_dir + "/" + img.name + ".png");
-        } else if (args.size() == 2 && !is_picture_source(args[0])) {
-            render(load_cell_image(args[0], "", width), o, args[1]);
-        } else if (args.size() == 3 && is_picture_source(args[0])) {
-            render(load_cell_image(args[0], args[1], width), o, args[2]);
-        } else {
-            return usage();
-        }
-    } catch (const std::exception &e) {
-        fprintf(stderr, "cellpng: %s\n", e.what());
-        return 1;
+    if (!all_dir.empty()) {
+        if (args.empty()) return usage();
+        for (const auto &src : args)
+            for (const auto &img : read_cell_image_file(src))
+                render(img, o, all_dir + "/" + img.name + ".png");
+    } else if (args.size() == 2 && !is_picture_source(args[0])) {
+        render(load_cell_image(args[0], "", width), o, args[1]);
+    } else if (args.size() == 3 && is_picture_source(args[0])) {
+        render(load_cell_image(args[0], args[1], width), o, args[2]);
+    } else {
+        return usage();
     }
     return 0;
 }
@@ -93,5 +89,5 @@ int run(int argc, char **argv) {
 } // namespace qtx::tools
 
 int main(int argc, char **argv) {
-    return qtx::tools::run(argc, argv);
+    return qtx::tools::tool_main("cellpng", [&] { return qtx::tools::run(argc, argv); });
 }

@@ -4,6 +4,7 @@
 // in code page order. Patches take single glyphs from other fonts, by position.
 // The tables it writes are committed under console/vga; this regenerates them.
 #include "cp437.h"
+#include "tool_main.h"
 
 #include <zlib.h>
 
@@ -232,37 +233,32 @@ int run(int argc, char **argv) {
                         "--out OUT.cpp\n");
         return 2;
     }
-    try {
-        Font font = load(font_path);
-        if (font.height != height)
-            throw std::runtime_error(font_path + ": glyphs are " + std::to_string(font.height) +
-                                     " rows high");
-        std::vector<Glyph> table(256);
-        for (int c = 0; c < 256; ++c)
-            table[static_cast<size_t>(c)] = glyph_for(font, c, code_order, font_path);
-        std::vector<std::string> from{"From the font " + base_name(font_path) +
-                                      (patches.empty() ? "." : ", but for:")};
-        for (const auto &text : patches) {
-            Patch p = parse_patch(text);
-            Font other = load(p.font);
-            if (other.height != height || p.index >= static_cast<int>(other.glyphs.size()))
-                throw std::runtime_error("patch '" + text + "' does not fit");
-            table[static_cast<size_t>(p.code)] = other.glyphs[static_cast<size_t>(p.index)];
-            char buf[96];
-            snprintf(buf, sizeof buf, "  0x%02X: glyph 0x%02X of %s", p.code, p.index,
-                     base_name(p.font).c_str());
-            from.push_back(buf);
-        }
-        write_table(out_path, name, height, from, origin, table);
-    } catch (const std::exception &e) {
-        fprintf(stderr, "psf_glyphs: %s\n", e.what());
-        return 1;
+    Font font = load(font_path);
+    if (font.height != height)
+        throw std::runtime_error(font_path + ": glyphs are " + std::to_string(font.height) +
+                                 " rows high");
+    std::vector<Glyph> table(256);
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = glyph_for(font, c, code_order, font_path);
+    std::vector<std::string> from{"From the font " + base_name(font_path) +
+                                  (patches.empty() ? "." : ", but for:")};
+    for (const auto &text : patches) {
+        Patch p = parse_patch(text);
+        Font other = load(p.font);
+        if (other.height != height || p.index >= static_cast<int>(other.glyphs.size()))
+            throw std::runtime_error("patch '" + text + "' does not fit");
+        table[static_cast<size_t>(p.code)] = other.glyphs[static_cast<size_t>(p.index)];
+        char buf[96];
+        snprintf(buf, sizeof buf, "  0x%02X: glyph 0x%02X of %s", p.code, p.index,
+                 base_name(p.font).c_str());
+        from.push_back(buf);
     }
+    write_table(out_path, name, height, from, origin, table);
     return 0;
 }
 
 } // namespace qtx::tools
 
 int main(int argc, char **argv) {
-    return qtx::tools::run(argc, argv);
+    return qtx::tools::tool_main("psf_glyphs", [&] { return qtx::tools::run(argc, argv); });
 }
