@@ -16,9 +16,10 @@ std::atomic<DeviceState> device_state{DeviceState::closed};
 
 void fill_audio(void *userdata, Uint8 *stream, int len) {
     const std::size_t frames = static_cast<std::size_t>(len) / 2;
-    static_cast<SongRenderer *>(userdata)->render(reinterpret_cast<std::int16_t *>(stream), frames);
-    static RealTimePace pace(program_rate);
-    pace.after(frames);
+    SongRenderer &player = *static_cast<SongRenderer *>(userdata);
+    player.render(reinterpret_cast<std::int16_t *>(stream), frames);
+    static RealTimePace pace;
+    pace.after(frames, player.rate());
 }
 
 void no_log(void *, int, SDL_LogPriority, const char *) {}

@@ -4,10 +4,10 @@
 
 namespace hsc {
 
-void RealTimePace::after(std::size_t frames) {
+void RealTimePace::after(std::size_t frames, int rate) {
     const Clock::time_point now = Clock::now();
-    if (!started_) {
-        started_ = true;
+    if (rate != rate_) {
+        rate_ = rate;
         start_ = now;
         frames_ = 0;
     }

@@ -11,10 +11,9 @@ namespace hsc {
 
 class RealTimePace {
   public:
-    explicit RealTimePace(int rate) : rate_(rate) {}
-    // After `frames` were rendered: sleeps while the frames so far run ahead
-    // of the clock by more than a device would ever buffer.
-    void after(std::size_t frames);
+    // After `frames` at `rate` were rendered: sleeps while the frames so far
+    // run ahead of the clock by more than a device would ever buffer.
+    void after(std::size_t frames, int rate);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -23,8 +22,7 @@ class RealTimePace {
     static constexpr double allowed_speed = 1.02;
     static constexpr std::chrono::milliseconds allowed_lead{200};
 
-    const int rate_;
-    bool started_ = false;
+    int rate_ = 0; // of the frames counted; 0 before the first
     Clock::time_point start_;
     std::uint64_t frames_ = 0;
 };
