@@ -26,9 +26,9 @@
 namespace term {
 namespace {
 
-constexpr int QUERY_TIMEOUT_MS = 200;
+constexpr int kQueryTimeoutMs = 200;
 // How long a signal handler waits for a terminal that takes no output.
-constexpr int HANDLER_WRITE_TIMEOUT_MS = 500;
+constexpr int kHandlerWriteTimeoutMs = 500;
 
 // What the signal handlers need, kept where they can reach it safely.
 int g_in_fd = 0;
@@ -46,10 +46,10 @@ RestoreBytes g_restore[2];
 std::atomic<int> g_restore_at{0};
 int g_signal_pipe[2] = {-1, -1};
 // What the self-pipe carries to the main loop.
-constexpr char RESIZED = 'w';
-constexpr char RESUMED = 'c';
+constexpr char kResized = 'w';
+constexpr char kResumed = 'c';
 
-constexpr int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Writes everything, waiting while a non-blocking descriptor is full (up to
 // `timeout_ms` at a time; -1 waits as long as it takes). False if it failed.
@@ -80,7 +80,7 @@ void notify_main_loop(char what) {
 void give_terminal_back() {
     if (!g_raw.exchange(false)) return;
     const RestoreBytes &r = g_restore[g_restore_at.load()];
-    write_all(g_out_fd, r.bytes, r.len, HANDLER_WRITE_TIMEOUT_MS);
+    write_all(g_out_fd, r.bytes, r.len, kHandlerWriteTimeoutMs);
     tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes);
 }
 
@@ -111,20 +111,20 @@ extern "C" void on_stop_signal(int sig) {
     pthread_sigmask(SIG_BLOCK, &only, nullptr);
     sigaction(sig, &mine, nullptr);
     take_terminal_again();
-    notify_main_loop(RESUMED);
+    notify_main_loop(kResumed);
     errno = saved_errno;
 }
 
 extern "C" void on_continue_signal(int) {
     int saved_errno = errno;
     take_terminal_again();
-    notify_main_loop(RESUMED);
+    notify_main_loop(kResumed);
     errno = saved_errno;
 }
 
 extern "C" void on_resize_signal(int) {
     int saved_errno = errno;
-    notify_main_loop(RESIZED);
+    notify_main_loop(kResized);
     errno = saved_errno;
 }
 
@@ -243,10 +243,10 @@ void TerminalBackend::install_signals() {
     stop.sa_handler = on_stop_signal;
     stop.sa_flags = SA_RESTART;
     sigemptyset(&stop.sa_mask);
-    for (int sig : STOP_SIGNALS)
+    for (int sig : kStopSignals)
         sigaddset(&stop.sa_mask, sig);
     sigaddset(&stop.sa_mask, SIGCONT);
-    for (int sig : STOP_SIGNALS)
+    for (int sig : kStopSignals)
         sigaction(sig, &stop, nullptr);
     struct sigaction cont = stop;
     cont.sa_handler = on_continue_signal;
@@ -258,7 +258,7 @@ void TerminalBackend::restore_default_signals() {
     struct sigaction was = {};
     sigaction(SIGCONT, nullptr, &was);
     if (was.sa_handler != on_continue_signal) return;
-    for (int sig : STOP_SIGNALS)
+    for (int sig : kStopSignals)
         signal(sig, SIG_DFL);
     signal(SIGCONT, SIG_DFL);
 }
@@ -290,7 +290,7 @@ bool TerminalBackend::read_tty(long long now, std::vector<unsigned char> &keys) 
 bool TerminalBackend::query_cursor(int &row, int &col) {
     write_all(g_out_fd, "\x1b[6n", 4);
     decoder_.expect_cursor_report(true);
-    long long end = monotonic_ms() + QUERY_TIMEOUT_MS;
+    long long end = monotonic_ms() + kQueryTimeoutMs;
     bool got = false;
     for (;;) {
         if (decoder_.take_cursor_report(row, col)) {
@@ -430,7 +430,7 @@ void TerminalBackend::handle_signals() {
     ssize_t n;
     while ((n = read(g_signal_pipe[0], drain, sizeof drain)) > 0)
         for (ssize_t i = 0; i < n; ++i)
-            resumed = resumed || drain[i] == RESUMED;
+            resumed = resumed || drain[i] == kResumed;
     int old_rows = rows_, old_cols = cols_;
     read_size();
     if (!resumed && rows_ == old_rows && cols_ == old_cols) return;
