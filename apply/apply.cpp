@@ -18,8 +18,8 @@
 #include <ctime>
 
 // Filler of every empty answer cell (code page 437 small centred dot).
-const unsigned char PLACEHOLDER = 0xFA;
-const int ANSWER_COLOUR = 11;
+const unsigned char kPlaceholder = 0xFA;
+const int kAnswerColour = 11;
 
 // Screen rows 1-23 of the form being saved, in cell layout.
 unsigned char buffer[80 * 23 * 2];
@@ -59,15 +59,26 @@ struct menu_item {
     const unsigned char *plain;
 };
 
-const menu_item KEUZE_ITEMS[3] = {
-    {38, 28, 54, 28, KEUZE1H, KEUZE1},
-    {26, 30, 43, 30, KEUZE2H, KEUZE2},
-    {30, 32, 51, 32, KEUZE3H, KEUZE3},
+// A label in its rectangle; puttext reads the rectangle's cells from either picture.
+template <int left, int top, int right, int bottom, std::size_t lit_size, std::size_t plain_size>
+constexpr menu_item label(const unsigned char (&lit)[lit_size],
+                          const unsigned char (&plain)[plain_size]) {
+    static_assert(lit_size >= rect_bytes(left, top, right, bottom) &&
+                      plain_size >= rect_bytes(left, top, right, bottom),
+                  "a label picture is smaller than its rectangle");
+    return {left, top, right, bottom, lit, plain};
+}
+
+const menu_item kKeuzeItems[3] = {
+    label<38, 28, 54, 28>(KEUZE1H, KEUZE1),
+    label<26, 30, 43, 30>(KEUZE2H, KEUZE2),
+    label<30, 32, 51, 32>(KEUZE3H, KEUZE3),
 };
 
-const menu_item SUB_ITEMS[6] = {
-    {43, 28, 49, 28, SUB1H, SUB1}, {26, 30, 33, 30, SUB2H, SUB2}, {39, 30, 44, 30, SUB3H, SUB3},
-    {50, 30, 54, 30, SUB4H, SUB4}, {26, 32, 36, 32, SUB5H, SUB5}, {43, 32, 51, 32, SUB6H, SUB6},
+const menu_item kSubItems[6] = {
+    label<43, 28, 49, 28>(SUB1H, SUB1), label<26, 30, 33, 30>(SUB2H, SUB2),
+    label<39, 30, 44, 30>(SUB3H, SUB3), label<50, 30, 54, 30>(SUB4H, SUB4),
+    label<26, 32, 36, 32>(SUB5H, SUB5), label<43, 32, 51, 32>(SUB6H, SUB6),
 };
 
 const int KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8;
@@ -84,7 +95,7 @@ int keuze() {
     _setcursortype(_NOCURSOR);
     for (;;) {
         for (int item = 1; item <= 3; ++item)
-            draw_item(KEUZE_ITEMS[item - 1], item == tel);
+            draw_item(kKeuzeItems[item - 1], item == tel);
         kies = getch();
         if (kies >= SCAN_F1 && kies <= SCAN_F10) play(kies - SCAN_F1);
         if (kies == KEY_ENTER) {
@@ -106,6 +117,7 @@ int sub() {
     int teller = 1;
     int kiezer;
     textmode(C4350);
+    static_assert(sizeof SUBMENU >= rect_bytes(1, 1, 80, 50));
     puttext(1, 1, 80, 50, SUBMENU);
     _setcursortype(_NOCURSOR);
     for (;;) {
@@ -114,7 +126,7 @@ int sub() {
         int after = teller == 6 ? 1 : teller + 1;
         for (int item = 1; item <= 6; ++item)
             if (item == teller || item == before || item == after)
-                draw_item(SUB_ITEMS[item - 1], item == teller);
+                draw_item(kSubItems[item - 1], item == teller);
         kiezer = getch();
         if (kiezer >= SCAN_F1 && kiezer <= SCAN_F10) play(kiezer - SCAN_F1);
         if (kiezer == KEY_ENTER) {
@@ -136,6 +148,7 @@ int about() {
     clrscr();
     textmode(C80);
     _setcursortype(_NOCURSOR);
+    static_assert(sizeof ABOUT >= rect_bytes(1, 1, 80, 23));
     puttext(1, 1, 80, 23, ABOUT);
     getch();
     _setcursortype(_NORMALCURSOR);
@@ -147,10 +160,10 @@ int about() {
 int input(int lengte) {
     int x_pos = wherex() - 1;
     int y_pos = wherey();
-    textcolor(ANSWER_COLOUR);
+    textcolor(kAnswerColour);
     gotoxy(x_pos + 1, y_pos);
     for (int n = 0; n < lengte; ++n)
-        cprintf("%c", PLACEHOLDER);
+        cprintf("%c", kPlaceholder);
     int i = 1;
     while (i <= lengte) {
         gotoxy(x_pos + i, y_pos);
@@ -160,7 +173,7 @@ int input(int lengte) {
             if (i > 1) {
                 --i;
                 gotoxy(x_pos + i, y_pos);
-                cprintf("%c", PLACEHOLDER);
+                cprintf("%c", kPlaceholder);
             }
         } else {
             cprintf("%c", key);
@@ -177,7 +190,7 @@ struct question {
     int column, row, cells;
 };
 
-const question GEN_QUESTIONS[] = {
+const question kGenQuestions[] = {
     {17, 2, 61}, // HANDLE
     {17, 3, 61}, // AFFiLZ
     {20, 4, 58}, // REAL^NAME
@@ -188,7 +201,7 @@ const question GEN_QUESTIONS[] = {
     {22, 9, 56}, // PH0NE^NUMBA
 };
 
-const question BBS_QUESTIONS[] = {
+const question kBbsQuestions[] = {
     {56, 11, 22}, // B0ARD^PR0G
     {28, 12, 50}, // NAME^0F^Y0UR^B0ARD
     {16, 13, 3},  // NUMBA +xxx-xxx-xxxxxxxxx
@@ -198,7 +211,7 @@ const question BBS_QUESTIONS[] = {
     {19, 15, 59}, // KiNDA^BBS
 };
 
-const question COURIER_QUESTIONS[] = {
+const question kCourierQuestions[] = {
     {30, 17, 48}, // M0DEM TYPE AND SPEED
     {34, 18, 3},  // H0URS Y0U CALL IN A WEEK
     {38, 19, 40}, // THREE BBS'S Y0U CALL + NUMBA, three lines
@@ -207,24 +220,24 @@ const question COURIER_QUESTIONS[] = {
     {23, 22, 1},  // MAKE LD CALLS
 };
 
-const question COMPOSE_QUESTIONS[] = {
+const question kComposeQuestions[] = {
     {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
     {23, 18, 55}, // TYPE^0F^MUSAK
 };
 
-const question ARTIST_QUESTIONS[] = {
+const question kArtistQuestions[] = {
     {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
     {38, 18, 40}, // THiNGS^Y0U^CAN^DRAW^THE^BEST
 };
 
-const question CODER_QUESTIONS[] = {
+const question kCoderQuestions[] = {
     {39, 17, 39}, // EARLiER^GR0UPS^0R^EXPERiENCES
     {38, 18, 40}, // THiNGS^Y0U^CAN^C0DE^THE^BEST
     {38, 19, 40}, // WHAT^HAVE^Y0U^ALLREADY^C0DED
     {30, 20, 48}, // PR0GRAMMiNG^LANGUAGE
 };
 
-const question HQ_DIST_QUESTIONS[] = {
+const question kHqDistQuestions[] = {
     {31, 11, 47}, // B0ARD^PR0G
     {28, 12, 50}, // NAME^0F^Y0UR^B0ARD
     {16, 13, 3},  // NUMBA +xxx-xxx-xxxxxxxxx
@@ -242,7 +255,7 @@ const question HQ_DIST_QUESTIONS[] = {
 };
 
 // The bracket of the bulletin-board question.
-const int BBS_COLUMN = 27, BBS_ROW = 11;
+const int kBbsColumn = 27, kBbsRow = 11;
 
 template <std::size_t N> void ask(const question (&questions)[N]) {
     for (const question &q : questions) {
@@ -254,22 +267,22 @@ template <std::size_t N> void ask(const question (&questions)[N]) {
 int save_it(const char *filename);
 
 int gen_input(int gen2) {
-    textcolor(ANSWER_COLOUR);
-    ask(GEN_QUESTIONS);
+    textcolor(kAnswerColour);
+    ask(kGenQuestions);
     if (gen2 != 1) return 0;
     for (;;) {
-        gotoxy(BBS_COLUMN, BBS_ROW);
-        cprintf("%c", PLACEHOLDER);
-        gotoxy(BBS_COLUMN, BBS_ROW);
+        gotoxy(kBbsColumn, kBbsRow);
+        cprintf("%c", kPlaceholder);
+        gotoxy(kBbsColumn, kBbsRow);
         unsigned char ja_nee = static_cast<unsigned char>(getch());
         if (ja_nee == 'y' || ja_nee == 'Y') {
-            gotoxy(BBS_COLUMN, BBS_ROW);
+            gotoxy(kBbsColumn, kBbsRow);
             cprintf("Y");
-            ask(BBS_QUESTIONS);
+            ask(kBbsQuestions);
             return 0;
         }
         if (ja_nee == 'n' || ja_nee == 'N') {
-            gotoxy(BBS_COLUMN, BBS_ROW);
+            gotoxy(kBbsColumn, kBbsRow);
             cprintf("N");
             return 0;
         }
@@ -278,35 +291,35 @@ int gen_input(int gen2) {
 
 int courier_app() {
     gen_input(1);
-    ask(COURIER_QUESTIONS);
+    ask(kCourierQuestions);
     save_it("COURIER.QTX");
     return 0;
 }
 
 int compose_app() {
     gen_input(1);
-    ask(COMPOSE_QUESTIONS);
+    ask(kComposeQuestions);
     save_it("COMPOSER.QTX");
     return 0;
 }
 
 int artist_app() {
     gen_input(1);
-    ask(ARTIST_QUESTIONS);
+    ask(kArtistQuestions);
     save_it("ARTIST.QTX");
     return 0;
 }
 
 int coder_app() {
     gen_input(1);
-    ask(CODER_QUESTIONS);
+    ask(kCoderQuestions);
     save_it("CODER.QTX");
     return 0;
 }
 
 int hq_dist_app(int z) {
     gen_input(2);
-    ask(HQ_DIST_QUESTIONS);
+    ask(kHqDistQuestions);
     save_it(z == 1 ? "HQ.QTX" : "DIST.QTX");
     return 0;
 }
@@ -320,13 +333,24 @@ struct role_pictures {
     int lower_top;
 };
 
-const role_pictures ROLES[6] = {
-    {GEN, 16, COURIER, 17}, {GEN, 16, COMPOSE, 17}, {GEN, 16, ARTIST, 17},
-    {GEN, 16, CODER, 17},   {GEN, 10, HQ_DIST, 11}, {GEN, 10, HQ_DIST, 11},
+// A role's pictures; puttext reads rows 1..upper_rows of the upper one and
+// rows lower_top..23 of the lower one.
+template <int upper_rows, int lower_top, std::size_t upper_size, std::size_t lower_size>
+constexpr role_pictures role(const unsigned char (&upper)[upper_size],
+                             const unsigned char (&lower)[lower_size]) {
+    static_assert(upper_size >= rect_bytes(1, 1, 80, upper_rows) &&
+                      lower_size >= rect_bytes(1, lower_top, 80, 23),
+                  "a role picture is smaller than its rectangle");
+    return {upper, upper_rows, lower, lower_top};
+}
+
+const role_pictures kRoles[6] = {
+    role<16, 17>(GEN, COURIER), role<16, 17>(GEN, COMPOSE), role<16, 17>(GEN, ARTIST),
+    role<16, 17>(GEN, CODER),   role<10, 11>(GEN, HQ_DIST), role<10, 11>(GEN, HQ_DIST),
 };
 
 void run_role(int subkeuze) {
-    const role_pictures &r = ROLES[subkeuze - 1];
+    const role_pictures &r = kRoles[subkeuze - 1];
     textmode(C80);
     puttext(1, 1, 80, r.upper_rows, r.upper);
     puttext(1, r.lower_top, 80, 23, r.lower);
@@ -354,8 +378,8 @@ void run_role(int subkeuze) {
 
 // ---------------------------------------------------------------- saving
 
-const int SAVED_ROWS = 6 + 23 + 13;
-const std::size_t SAVED_SIZE = SAVED_ROWS * 82;
+const int kSavedRows = 6 + 23 + 13;
+const std::size_t kSavedSize = kSavedRows * 82;
 
 // Each row goes out as CR LF and its 80 character bytes; attributes stay behind.
 std::size_t put_rows(unsigned char *out, const unsigned char *cells, int rows) {
@@ -375,7 +399,7 @@ struct failure_text {
     const char *words;
 };
 
-const failure_text FAILURE_TEXTS[] = {
+const failure_text kFailureTexts[] = {
     {ENOSPC, "DiSK FULL"},           {EDQUOT, "DiSK FULL"}, {EFBIG, "DiSK FULL"},
     {EROFS, "READ-0NLY DiSK"},       {EACCES, "N0 ACCESS"}, {EPERM, "N0 ACCESS"},
     {EISDIR, "NAME iS A DiRECT0RY"}, {EIO, "DiSK ERR0R"},
@@ -384,7 +408,7 @@ const failure_text FAILURE_TEXTS[] = {
 // Shown next to the answer on row 25 when the form could not be written.
 void tell_save_failed(int error) {
     const char *words = "CAN'T WRiTE FiLE";
-    for (const failure_text &f : FAILURE_TEXTS)
+    for (const failure_text &f : kFailureTexts)
         if (f.error == error) {
             words = f.words;
             break;
@@ -396,23 +420,27 @@ void tell_save_failed(int error) {
     cprintf("SAVE FAiLED: %s", words);
     textcolor(8);
     cprintf("]\xFA");
-    textcolor(ANSWER_COLOUR);
+    textcolor(kAnswerColour);
     // A delay, not a key: keys typed now belong to the role menu, as after a save.
     delay(3000);
 }
 
 int save_it(const char *filename) {
+    static_assert(sizeof SAVE_IT >= rect_bytes(1, 25, 23, 25));
     puttext(1, 25, 23, 25, SAVE_IT);
     gotoxy(24, 25);
     for (;;) {
         unsigned char answer = static_cast<unsigned char>(getch());
         if (answer == 'Y' || answer == 'y') {
-            textcolor(ANSWER_COLOUR);
+            textcolor(kAnswerColour);
             cprintf("YEP");
             // Written before the pause, not after: rows 1-23 stay as they are
             // meanwhile, and a hang-up during it must not lose the form.
+            static_assert(sizeof buffer >= rect_bytes(1, 1, 80, 23));
             gettext(1, 1, 80, 23, buffer);
-            unsigned char file[SAVED_SIZE];
+            static_assert(sizeof BEGIN_APP >= rect_bytes(1, 1, 80, 6) &&
+                          sizeof END_APP >= rect_bytes(1, 1, 80, 13));
+            unsigned char file[kSavedSize];
             std::size_t n = put_rows(file, BEGIN_APP, 6);
             n += put_rows(file + n, buffer, 23);
             n += put_rows(file + n, END_APP, 13);
@@ -442,12 +470,14 @@ int apply_main(int, char **argv) {
     printf("Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n");
     delay(1000);
     printf("Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n");
+    static_assert(sizeof FIRST >= rect_bytes(1, 1, 80, 25));
     puttext(1, 1, 80, 25, FIRST);
     play(random_song());
     getch();
 
     do {
         textmode(C4350);
+        static_assert(sizeof MAINMENU >= rect_bytes(1, 1, 80, 50));
         puttext(1, 1, 80, 50, MAINMENU);
         mainkeuze = keuze();
         if (mainkeuze == 1)
@@ -458,6 +488,7 @@ int apply_main(int, char **argv) {
 
     textmode(C80);
     FadeFMM();
+    static_assert(sizeof END >= rect_bytes(1, 1, 80, 23));
     puttext(1, 1, 80, 23, END);
     gotoxy(80, 23);
     delay(2500);

@@ -1,7 +1,7 @@
 // The questions of each form, as the form asks them, against the screen that
 // its pictures make: every answer cell of the screen belongs to exactly one
 // question, and every question sits inside a bracket pair.
-#include "cells.h"
+#include "form_art.h"
 #include "screens.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ struct Question {
     int column, row, cells;
 };
 
-const std::vector<Question> GENERAL = {{17, 2, 61}, {17, 3, 61}, {20, 4, 58}, {14, 5, 2},
-                                       {18, 6, 60}, {18, 7, 60}, {18, 8, 60}, {22, 9, 56}};
-const std::vector<Question> BOARD = {{27, 11, 1}, {56, 11, 22}, {28, 12, 50}, {16, 13, 3},
-                                     {20, 13, 3}, {24, 13, 9},  {15, 14, 3},  {19, 15, 59}};
+const std::vector<Question> kGeneral = {{17, 2, 61}, {17, 3, 61}, {20, 4, 58}, {14, 5, 2},
+                                        {18, 6, 60}, {18, 7, 60}, {18, 8, 60}, {22, 9, 56}};
+const std::vector<Question> kBoard = {{27, 11, 1}, {56, 11, 22}, {28, 12, 50}, {16, 13, 3},
+                                      {20, 13, 3}, {24, 13, 9},  {15, 14, 3},  {19, 15, 59}};
 
 struct Form {
     const char *name;
@@ -30,7 +30,7 @@ struct Form {
     std::vector<Question> own;
 };
 
-const Form FORMS[] = {
+const Form kForms[] = {
     {"courier",
      COURIER,
      7,
@@ -70,7 +70,7 @@ struct Screen {
 Screen draw(const Form &form) {
     Screen s{};
     const int upper_rows = 23 - form.lower_rows;
-    const Picture gen{GEN, 80, 16}, lower{form.lower, 80, form.lower_rows};
+    const PictureView gen{GEN, 80, 16}, lower{form.lower, 80, form.lower_rows};
     for (int r = 1; r <= upper_rows; ++r)
         for (int c = 1; c <= 80; ++c)
             s.cells[r - 1][c - 1] = gen.at(c, r);
@@ -81,8 +81,8 @@ Screen draw(const Form &form) {
 }
 
 std::vector<Question> questions(const Form &form) {
-    std::vector<Question> all = GENERAL;
-    if (form.lower_rows == 7) all.insert(all.end(), BOARD.begin(), BOARD.end());
+    std::vector<Question> all = kGeneral;
+    if (form.lower_rows == 7) all.insert(all.end(), kBoard.begin(), kBoard.end());
     all.insert(all.end(), form.own.begin(), form.own.end());
     return all;
 }
@@ -98,7 +98,7 @@ TEST_P(Forms, AnswerCellsAreExactlyTheQuestions) {
     for (int r = 1; r <= 23; ++r)
         for (int c = 1; c <= 80; ++c) {
             const Cell cell = s.at(c, r);
-            const bool answer_cell = cell.glyph == DOT && cell.attr == CYAN;
+            const bool answer_cell = cell.glyph == kDot && cell.attr == kCyan;
             EXPECT_EQ(answer_cell, asked.count({c, r}) == 1) << "column " << c << ", row " << r;
         }
 }
@@ -124,18 +124,18 @@ TEST_P(Forms, EveryQuestionSitsInsideItsBrackets) {
         // A bracket shared by several fields keeps fixed characters between them.
         for (int c = open + 1; c < close; ++c) {
             if (asked.count({c, q.row})) continue;
-            EXPECT_NE(s.at(c, q.row).glyph, DOT) << "loose cell " << c << "," << q.row;
+            EXPECT_NE(s.at(c, q.row).glyph, kDot) << "loose cell " << c << "," << q.row;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, Forms, ::testing::ValuesIn(FORMS),
+INSTANTIATE_TEST_SUITE_P(Roles, Forms, ::testing::ValuesIn(kForms),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Forms, FixedCharactersInsideBracketsStayDark) {
-    const Picture gen{GEN, 80, 16}, hq{HQ_DIST, 80, 13};
+    const PictureView gen{GEN, 80, 16}, hq{HQ_DIST, 80, 13};
     struct Fixed {
-        const Picture &pic;
+        const PictureView &pic;
         int column, row;
         const char *text;
     };
@@ -147,7 +147,7 @@ TEST(Forms, FixedCharactersInsideBracketsStayDark) {
         for (size_t i = 0; i < text.size(); ++i) {
             const Cell cell = f.pic.at(f.column + static_cast<int>(i), f.row);
             EXPECT_EQ(cell.glyph, text[i]) << f.text;
-            EXPECT_EQ(cell.attr, DARK_GREY) << f.text;
+            EXPECT_EQ(cell.attr, kDarkGrey) << f.text;
         }
     }
 }

@@ -1,6 +1,6 @@
 // The opening picture: its fixed rows, the signature tag, and the figure kept
 // to its area and colours around a solid light cyan centre.
-#include "picture.h"
+#include "menu_art.h"
 #include "screens.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 namespace menu_art {
 namespace {
 
-const Picture first{FIRST, 80, 25};
-constexpr Cell BLANK{' ', 0x08};
+const PictureView first{FIRST, 80, 25};
+constexpr Cell kBlank{' ', 0x08};
 
 bool in_tag(int column, int row) {
     return row == 17 && column >= 53 && column <= 56;
@@ -25,9 +25,9 @@ TEST(FirstPicture, TitleRowIsMagentaTextOnBlankRow) {
     const auto title = cp437_bytes("[ENTERING THE Qu0RTEX REKRUiT-MASTA]");
     ASSERT_EQ(title.size(), 36u);
     for (int c = 1; c <= 80; ++c) {
-        const Cell want = c >= 23 && c <= 58 ? Cell{title[c - 23], 0x05} : BLANK;
+        const Cell want = c >= 23 && c <= 58 ? Cell{title[c - 23], 0x05} : kBlank;
         EXPECT_EQ(first.at(c, 25), want) << "row 25, column " << c;
-        EXPECT_EQ(first.at(c, 24), BLANK) << "row 24, column " << c;
+        EXPECT_EQ(first.at(c, 24), kBlank) << "row 24, column " << c;
     }
 }
 
@@ -36,7 +36,7 @@ TEST(FirstPicture, SignatureTagIsTwoLettersInBracketsInDarkGrey) {
     EXPECT_EQ(first.at(56, 17), (Cell{']', 0x08}));
     for (int c : {54, 55}) {
         EXPECT_TRUE(first.at(c, 17).glyph >= 'A' && first.at(c, 17).glyph <= 'Z')
-            << first.text(17, 53, 56);
+            << first.utf8(17, 53, 56);
         EXPECT_EQ(first.at(c, 17).attr, 0x08);
     }
 }
@@ -45,7 +45,7 @@ TEST(FirstPicture, FigureStaysInsideColumns16To66) {
     for (int r = 1; r <= 23; ++r)
         for (int c = 1; c <= 80; ++c)
             if (c < 16 || c > 66) {
-                EXPECT_EQ(first.at(c, r), BLANK) << "row " << r << ", column " << c;
+                EXPECT_EQ(first.at(c, r), kBlank) << "row " << r << ", column " << c;
             }
 }
 
@@ -56,7 +56,7 @@ TEST(FirstPicture, FigureIsBlocksAndShadesInItsFourColours) {
     for (int r = 1; r <= 23; ++r)
         for (int c = 16; c <= 66; ++c) {
             const Cell cell = first.at(c, r);
-            if (in_tag(c, r) || cell == BLANK) continue;
+            if (in_tag(c, r) || cell == kBlank) continue;
             EXPECT_TRUE(glyphs.count(cell.glyph))
                 << "row " << r << ", column " << c << ": glyph " << int(cell.glyph);
             EXPECT_TRUE(attrs.count(cell.attr))

@@ -1,6 +1,6 @@
 // The viewer's pictures against their layout rules: every expectation is
 // worked out from the rule (centring, columns, colours), not from the art.
-#include "cells.h"
+#include "picture_view.h"
 #include "relinfo_screens.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <map>
 #include <regex>
 #include <set>
+
+using pictures::PictureView;
 
 namespace {
 
@@ -23,22 +25,23 @@ enum : unsigned char {
 };
 const unsigned char DOT = 0xFA, FILLER = 0x91, TICK = 0xFB;
 
-const ImageRows body{BODY, 161}, separator{SEPARATOR, 1}, status{STATUS, 1}, closing{CLOSING, 3};
+const PictureView body(BODY, 80, 161), separator(SEPARATOR, 80, 1), status(STATUS, 80, 1),
+    closing(CLOSING, 80, 3);
 
 // Checks `text` at (row, col) and the attribute of its non-blank cells.
-void expect_text(const ImageRows &img, int row, int col, const std::string &text,
+void expect_text(const PictureView &img, int row, int col, const std::string &text,
                  unsigned char attr) {
     for (size_t i = 0; i < text.size(); ++i) {
         int c = col + static_cast<int>(i);
-        EXPECT_EQ(img.ch(row, c), static_cast<unsigned char>(text[i]))
+        EXPECT_EQ(img.ch(c, row), static_cast<unsigned char>(text[i]))
             << "row " << row << " col " << c;
-        if (!is_blank(img.ch(row, c))) {
-            EXPECT_EQ(img.attr(row, c), attr) << "row " << row << " col " << c;
+        if (!con::blank_glyph(img.ch(c, row))) {
+            EXPECT_EQ(img.attr(c, row), attr) << "row " << row << " col " << c;
         }
     }
 }
 
-void expect_run(const ImageRows &img, int row, int first, int last, unsigned char ch,
+void expect_run(const PictureView &img, int row, int first, int last, unsigned char ch,
                 unsigned char attr) {
     expect_text(img, row, first,
                 std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)), attr);
@@ -54,11 +57,11 @@ int centred_lead(int n) {
 }
 
 // The text of a row without the blanks around it, and where it starts.
-std::string trimmed(const ImageRows &img, int row, int *first = nullptr) {
+std::string trimmed(const PictureView &img, int row, int *first = nullptr) {
     int a = 1, b = 80;
-    while (a <= 80 && is_blank(img.ch(row, a)))
+    while (a <= 80 && con::blank_glyph(img.ch(a, row)))
         ++a;
-    while (b >= a && is_blank(img.ch(row, b)))
+    while (b >= a && con::blank_glyph(img.ch(b, row)))
         --b;
     if (first) *first = a;
     return a > b ? "" : img.text(row, a, b);
@@ -72,17 +75,18 @@ std::string lower_o_digits(std::string s) {
 TEST(AllPictures, NoBackgroundNoBlinkAndOnlyTheListedColours) {
     const std::set<unsigned char> colours = {BLUE,       MAGENTA,    0x07,          DARK_GREY,
                                              LIGHT_BLUE, LIGHT_CYAN, LIGHT_MAGENTA, WHITE};
-    const std::vector<std::pair<const char *, ImageRows>> all = {{"BODY", body},
-                                                                 {"SEPARATOR", separator},
-                                                                 {"STATUS", status},
-                                                                 {"CLOSING", closing},
-                                                                 {"HEADER", ImageRows{HEADER, 6}}};
+    const std::vector<std::pair<const char *, PictureView>> all = {
+        {"BODY", body},
+        {"SEPARATOR", separator},
+        {"STATUS", status},
+        {"CLOSING", closing},
+        {"HEADER", PictureView(HEADER, 80, 6)}};
     for (auto &[name, img] : all)
-        for (int r = 1; r <= img.rows; ++r)
+        for (int r = 1; r <= img.height; ++r)
             for (int c = 1; c <= 80; ++c) {
-                EXPECT_EQ(img.attr(r, c) & 0xF0, 0) << name << " row " << r << " col " << c;
-                if (!is_blank(img.ch(r, c))) {
-                    EXPECT_TRUE(colours.count(img.attr(r, c)))
+                EXPECT_EQ(img.attr(c, r) & 0xF0, 0) << name << " row " << r << " col " << c;
+                if (!con::blank_glyph(img.ch(c, r))) {
+                    EXPECT_TRUE(colours.count(img.attr(c, r)))
                         << name << " row " << r << " col " << c;
                 }
             }
@@ -92,7 +96,7 @@ TEST(AllPictures, NoBackgroundNoBlinkAndOnlyTheListedColours) {
     EXPECT_EQ(sizeof CLOSING, 480u);
 }
 
-void expect_rule(const ImageRows &img, int row) {
+void expect_rule(const PictureView &img, int row) {
     expect_run(img, row, 1, 2, DOT, DARK_GREY);
     expect_run(img, row, 3, 5, '-', DARK_GREY);
     expect_run(img, row, 6, 74, 0xC4, DARK_GREY);
@@ -131,10 +135,10 @@ TEST(Closing, CreditsLineBetweenTwoRules) {
                    "^\\]\xFA]+)\\^QTX\\](\xFA+)\\[Qu0RTEX\\^WHQ\\^([0-9o]+(-[0-9o]+)+)\\]")))
         << closing.utf8(2);
     for (int c = 1; c <= 80; ++c) {
-        unsigned char ch = closing.ch(2, c);
+        unsigned char ch = closing.ch(c, 2);
         if (ch == ' ') continue;
         bool punctuation = ch == '[' || ch == ']' || ch == '^' || ch == DOT;
-        EXPECT_EQ(closing.attr(2, c), punctuation ? BLUE : LIGHT_MAGENTA) << "col " << c;
+        EXPECT_EQ(closing.attr(c, 2), punctuation ? BLUE : LIGHT_MAGENTA) << "col " << c;
     }
     // The number is the headquarters board's (the first board row).
     std::string whq = body.text(54, 27, 43), digits;
@@ -176,16 +180,16 @@ TEST(Body, BannersAreCentredBetweenRulesInAlternatingColours) {
             expect_text(body, r, 79, "==", rule);
         }
         expect_run(body, b.row + 1, 1, left, '%', rule);
-        EXPECT_EQ(body.ch(b.row + 1, left + 1), ' ');
+        EXPECT_EQ(body.ch(left + 1, b.row + 1), ' ');
         expect_text(body, b.row + 1, left + 2, b.title, title);
-        EXPECT_EQ(body.ch(b.row + 1, left + 2 + n), ' ');
+        EXPECT_EQ(body.ch(left + 2 + n, b.row + 1), ' ');
         expect_run(body, b.row + 1, left + n + 3, 80, '%', rule);
         EXPECT_EQ(left + 1 + n + 1 + right, 80);
     }
     // The worked examples: an odd cell goes to the left.
     auto run_of = [](int row) {
         int n = 0;
-        while (body.ch(row, n + 1) == '%')
+        while (body.ch(n + 1, row) == '%')
             ++n;
         return std::pair{
             n, static_cast<int>(std::count(BODY + (row - 1) * 160, BODY + row * 160, '%')) - n};
@@ -208,17 +212,17 @@ void expect_field(int row, const std::string &label, bool filled) {
     EXPECT_TRUE(body.blank(row, 5 + static_cast<int>(label.size()), 13));
     expect_text(body, row, 14, ": ", LIGHT_BLUE);
     int c = 16;
-    while (c <= 44 && body.ch(row, c) != FILLER) {
-        if (!is_blank(body.ch(row, c))) {
-            EXPECT_EQ(body.attr(row, c), LIGHT_CYAN) << "col " << c;
+    while (c <= 44 && body.ch(c, row) != FILLER) {
+        if (!con::blank_glyph(body.ch(c, row))) {
+            EXPECT_EQ(body.attr(c, row), LIGHT_CYAN) << "col " << c;
         }
         ++c;
     }
     if (filled) {
         EXPECT_GT(c, 18) << "a value, one blank, then fillers";
-        EXPECT_FALSE(is_blank(body.ch(row, 16)));
-        EXPECT_EQ(body.ch(row, c - 1), ' ');
-        EXPECT_FALSE(is_blank(body.ch(row, c - 2)));
+        EXPECT_FALSE(con::blank_glyph(body.ch(16, row)));
+        EXPECT_EQ(body.ch(c - 1, row), ' ');
+        EXPECT_FALSE(con::blank_glyph(body.ch(c - 2, row)));
     } else {
         EXPECT_EQ(c, 16) << "an empty field is 29 fillers";
     }
@@ -250,7 +254,7 @@ TEST(Body, ReleaseInformationBlock) {
     const std::string date = body.text(5, 63, 70);
     EXPECT_TRUE(std::regex_match(date, std::regex("[0-3o][0-9o]/[01o][0-9o]/9[67]"))) << date;
     for (int c = 63; c <= 70; ++c)
-        EXPECT_EQ(body.attr(5, c), body.ch(5, c) == '/' ? LIGHT_BLUE : LIGHT_CYAN) << c;
+        EXPECT_EQ(body.attr(c, 5), body.ch(c, 5) == '/' ? LIGHT_BLUE : LIGHT_CYAN) << c;
     expect_text(body, 5, 71, "]", LIGHT_BLUE);
     EXPECT_TRUE(body.blank(5, 72, 80));
 
@@ -273,8 +277,8 @@ TEST(Body, NewsTextFromColumnThreeInMagenta) {
         EXPECT_EQ(first, 3) << "row " << r;
         EXPECT_LE(t.size(), 75u) << "row " << r;
         for (int c = 3; c < 3 + static_cast<int>(t.size()); ++c)
-            if (!is_blank(body.ch(r, c))) {
-                EXPECT_EQ(body.attr(r, c), MAGENTA) << "row " << r << " col " << c;
+            if (!con::blank_glyph(body.ch(c, r))) {
+                EXPECT_EQ(body.attr(c, r), MAGENTA) << "row " << r << " col " << c;
             }
     }
 }
@@ -288,7 +292,7 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
         SCOPED_TRACE("row " + std::to_string(r) + ": " + body.utf8(r));
         const std::string row = body.text(r);
         if (row[0] == '*') {
-            EXPECT_EQ(body.attr(r, 1), WHITE);
+            EXPECT_EQ(body.attr(1, r), WHITE);
             ++marked;
         } else {
             EXPECT_EQ(row[0], ' ');
@@ -320,8 +324,8 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
         for (int c = 5; c <= 76; ++c) {
             const bool name = (c > 5 && c < static_cast<int>(close) + 1) ||
                               (c > static_cast<int>(open) + 1 && c < 76);
-            if (!is_blank(body.ch(r, c))) {
-                EXPECT_EQ(body.attr(r, c), name ? LIGHT_BLUE : BLUE) << "col " << c;
+            if (!con::blank_glyph(body.ch(c, r))) {
+                EXPECT_EQ(body.attr(c, r), name ? LIGHT_BLUE : BLUE) << "col " << c;
             }
         }
     }
@@ -331,12 +335,12 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
 void expect_board(int r, std::set<std::string> &hq_tags) {
     SCOPED_TRACE("row " + std::to_string(r) + ": " + body.utf8(r));
     const std::string row = body.text(r);
-    EXPECT_TRUE(row[0] == ' ' || (row[0] == '*' && body.attr(r, 1) == WHITE));
+    EXPECT_TRUE(row[0] == ' ' || (row[0] == '*' && body.attr(1, r) == WHITE));
     EXPECT_TRUE(body.blank(r, 2, 4));
     // Name left-aligned in 5-24, dots after it.
     int c = 5;
-    while (c <= 24 && body.ch(r, c) != DOT)
-        EXPECT_EQ(body.attr(r, c++), LIGHT_MAGENTA);
+    while (c <= 24 && body.ch(c, r) != DOT)
+        EXPECT_EQ(body.attr(c++, r), LIGHT_MAGENTA);
     EXPECT_GT(c, 5);
     expect_run(body, r, c, 24, DOT, MAGENTA);
     EXPECT_TRUE(body.blank(r, 25, 26));
@@ -344,21 +348,21 @@ void expect_board(int r, std::set<std::string> &hq_tags) {
     const std::string code = row.substr(26, 4);
     EXPECT_TRUE(std::regex_match(code, std::regex("\\+\\+[0-9]{2}|\\+[0-9]{3}"))) << code;
     for (int k = 27; k <= 30; ++k)
-        EXPECT_EQ(body.attr(r, k), body.ch(r, k) == '+' ? MAGENTA : LIGHT_MAGENTA);
+        EXPECT_EQ(body.attr(k, r), body.ch(k, r) == '+' ? MAGENTA : LIGHT_MAGENTA);
     EXPECT_EQ(row[30], ' ');
     // Made-up numbers in the 555-o1xx form known from films, so that no
     // real line is printed.
     const std::string field = row.substr(31, 12);
     EXPECT_TRUE(std::regex_match(field, std::regex("(555 o1[0-9o]{2}|[A-Za-z]+) *"))) << field;
-    EXPECT_FALSE(is_blank(static_cast<unsigned char>(field[0])));
+    EXPECT_FALSE(con::blank_glyph(static_cast<unsigned char>(field[0])));
     for (int k = 32; k <= 43; ++k)
-        if (!is_blank(body.ch(r, k))) {
-            EXPECT_EQ(body.attr(r, k), LIGHT_MAGENTA);
+        if (!con::blank_glyph(body.ch(k, r))) {
+            EXPECT_EQ(body.attr(k, r), LIGHT_MAGENTA);
         }
     EXPECT_EQ(row[43], ' ');
     EXPECT_TRUE(std::regex_match(row.substr(44, 3), std::regex("\\([0-9]\\)")));
     expect_text(body, r, 45, "(", MAGENTA);
-    EXPECT_EQ(body.attr(r, 46), LIGHT_MAGENTA);
+    EXPECT_EQ(body.attr(46, r), LIGHT_MAGENTA);
     expect_text(body, r, 47, ")", MAGENTA);
     EXPECT_TRUE(body.blank(r, 48, 49));
     // Sysop from 50, dots, the tag ending in 76.
@@ -366,12 +370,12 @@ void expect_board(int r, std::set<std::string> &hq_tags) {
     EXPECT_EQ(row[75], ']');
     EXPECT_TRUE(body.blank(r, 77, 80));
     c = 50;
-    while (c <= 76 && body.ch(r, c) != DOT)
-        EXPECT_EQ(body.attr(r, c++), LIGHT_MAGENTA);
+    while (c <= 76 && body.ch(c, r) != DOT)
+        EXPECT_EQ(body.attr(c++, r), LIGHT_MAGENTA);
     EXPECT_GT(c, 50);
     expect_run(body, r, c, static_cast<int>(open), DOT, MAGENTA);
     for (int k = static_cast<int>(open) + 1; k <= 76; ++k)
-        EXPECT_EQ(body.attr(r, k), MAGENTA);
+        EXPECT_EQ(body.attr(k, r), MAGENTA);
     const std::string tag = row.substr(open, 76 - open);
     if (r == 54) {
         EXPECT_EQ(tag, "[WHQ]");
@@ -390,16 +394,16 @@ TEST(Body, WebPageBoardsAndTheirLegend) {
     EXPECT_TRUE(body.blank(52, 1, 4));
     EXPECT_TRUE(body.blank(52, 77, 80));
     int first = 5, last = 76;
-    while (body.ch(52, first) == DOT)
+    while (body.ch(first, 52) == DOT)
         ++first;
-    while (body.ch(52, last) == DOT)
+    while (body.ch(last, 52) == DOT)
         --last;
     const int n = last - first + 1, left = first - 5, right = 76 - last;
     EXPECT_GT(n, 8);
     EXPECT_EQ(left, ceil_half(72 - n));
     EXPECT_EQ(right, (72 - n) / 2);
     for (int c = 5; c <= 76; ++c)
-        EXPECT_EQ(body.attr(52, c), c < first || c > last ? MAGENTA : LIGHT_MAGENTA);
+        EXPECT_EQ(body.attr(c, 52), c < first || c > last ? MAGENTA : LIGHT_MAGENTA);
     EXPECT_EQ(body.text(52, first, last).find(' '), std::string::npos);
 
     std::set<std::string> hq_tags;
@@ -427,7 +431,7 @@ TEST(Body, GreetingsCentredNamesJoinedBySlashes) {
         EXPECT_NE(t.find('/'), std::string::npos);
         for (size_t i = 0; i < t.size(); ++i)
             if (t[i] != ' ') {
-                EXPECT_EQ(body.attr(r, first + static_cast<int>(i)), BLUE);
+                EXPECT_EQ(body.attr(first + static_cast<int>(i), r), BLUE);
             }
     }
 }
@@ -441,12 +445,12 @@ int date_key(const std::string &d) { // "DD/MM/YY" with 'o' for zero
 // Title or handle cells: light magenta; a hyphen or '&' may take the leader's colour.
 void expect_words(int r, int first, int last) {
     for (int c = first; c <= last; ++c) {
-        unsigned char ch = body.ch(r, c);
-        if (is_blank(ch)) continue;
+        unsigned char ch = body.ch(c, r);
+        if (con::blank_glyph(ch)) continue;
         if (ch == '-' || ch == '&') {
-            EXPECT_TRUE(body.attr(r, c) == LIGHT_MAGENTA || body.attr(r, c) == MAGENTA);
+            EXPECT_TRUE(body.attr(c, r) == LIGHT_MAGENTA || body.attr(c, r) == MAGENTA);
         } else
-            EXPECT_EQ(body.attr(r, c), LIGHT_MAGENTA) << "row " << r << " col " << c;
+            EXPECT_EQ(body.attr(c, r), LIGHT_MAGENTA) << "row " << r << " col " << c;
     }
 }
 
@@ -459,7 +463,7 @@ void expect_release_tail(int r, int title_col) {
     EXPECT_GT(62 - static_cast<int>(open), 0) << "a handle";
     int lead = static_cast<int>(open); // 1-based column before '('
     int title_end = lead;
-    while (body.ch(r, title_end) == DOT)
+    while (body.ch(title_end, r) == DOT)
         --title_end;
     EXPECT_LT(title_end, lead) << "a leader before the handles";
     EXPECT_GE(title_end, title_col) << "a title";
@@ -472,7 +476,7 @@ void expect_release_tail(int r, int title_col) {
     const std::string date = row.substr(66, 10);
     EXPECT_TRUE(std::regex_match(date, std::regex("\\[[0-3o][0-9o]/[01o][0-9o]/9[67]\\]"))) << date;
     for (int c = 67; c <= 76; ++c)
-        EXPECT_EQ(body.attr(r, c), MAGENTA);
+        EXPECT_EQ(body.attr(c, r), MAGENTA);
     EXPECT_TRUE(body.blank(r, 77, 80));
 }
 
@@ -485,8 +489,8 @@ TEST(Body, ReleaseListColumns) {
         ++releases;
         EXPECT_TRUE(body.blank(r, 1, 2));
         EXPECT_TRUE(body.blank(r, 4, 4));
-        if (body.ch(r, 3) == TICK) {
-            EXPECT_EQ(body.attr(r, 3), LIGHT_CYAN);
+        if (body.ch(3, r) == TICK) {
+            EXPECT_EQ(body.attr(3, r), LIGHT_CYAN);
             ++ticks;
         } else
             EXPECT_EQ(row[2], ' ');
@@ -509,13 +513,13 @@ TEST(Body, ReleaseListColumns) {
         expect_words(r, 21, static_cast<int>(close));
         expect_text(body, r, static_cast<int>(close) + 1, "]", MAGENTA);
         EXPECT_TRUE(body.blank(r, static_cast<int>(close) + 2, title_col - 1));
-        EXPECT_FALSE(is_blank(body.ch(r, title_col)));
+        EXPECT_FALSE(con::blank_glyph(body.ch(title_col, r)));
         bool continued = false;
         if (row[63] != ')') {
             // A title too long for one row goes on in the next.
             ++two_row;
             int end = 80;
-            while (is_blank(body.ch(r, end)))
+            while (con::blank_glyph(body.ch(end, r)))
                 --end;
             expect_words(r, title_col, end);
             ASSERT_LT(r, 153);
@@ -562,14 +566,14 @@ int day_number(const std::string &d) {
 TEST(Body, WarnedMembersHaveNoRecentReleases) {
     std::vector<std::string> warned;
     for (int r = 29; r <= 45; ++r)
-        if (body.ch(r, 1) == '*') {
+        if (body.ch(1, r) == '*') {
             const std::string row = body.text(r);
             warned.push_back(row.substr(5, row.find(']') - 5));
         }
     ASSERT_FALSE(warned.empty());
     const int info_day = day_number(body.text(5, 63, 70));
     for (int r = 97; r <= 153; ++r) {
-        if (body.ch(r, 64) != ')') continue; // the first row of a two-row title
+        if (body.ch(64, r) != ')') continue; // the first row of a two-row title
         const std::string row = body.text(r);
         const size_t open = row.rfind('(', 62);
         const std::string authors = row.substr(open + 1, 63 - open - 1);
@@ -591,9 +595,9 @@ TEST(Body, TickLegendAndClosingLineCentred) {
         << body.utf8(156);
     const int name_first = first + 4, name_last = name_first + static_cast<int>(m[1].length()) - 1;
     for (int c = first; c < first + static_cast<int>(t.size()); ++c) {
-        if (is_blank(body.ch(156, c))) continue;
+        if (con::blank_glyph(body.ch(c, 156))) continue;
         bool cyan = c == first || (c >= name_first && c <= name_last);
-        EXPECT_EQ(body.attr(156, c), cyan ? LIGHT_CYAN : MAGENTA) << "col " << c;
+        EXPECT_EQ(body.attr(c, 156), cyan ? LIGHT_CYAN : MAGENTA) << "col " << c;
     }
 
     t = trimmed(body, 161, &first);
@@ -601,13 +605,13 @@ TEST(Body, TickLegendAndClosingLineCentred) {
     EXPECT_EQ(first - 1, centred_lead(static_cast<int>(t.size())));
     EXPECT_NE(t.find("QTX"), std::string::npos) << "signed with the group tag";
     for (int c = first; c < first + static_cast<int>(t.size()); ++c)
-        if (!is_blank(body.ch(161, c))) {
-            EXPECT_EQ(body.attr(161, c), LIGHT_CYAN);
+        if (!con::blank_glyph(body.ch(c, 161))) {
+            EXPECT_EQ(body.attr(c, 161), LIGHT_CYAN);
         }
 }
 
 TEST(Header, LogoBetweenFlanksInItsColours) {
-    const ImageRows header{HEADER, 6};
+    const PictureView header(HEADER, 80, 6);
     EXPECT_EQ(sizeof HEADER, 960u);
     int bullets = 0, twos = 0;
     for (int r = 1; r <= 6; ++r) {
@@ -616,28 +620,28 @@ TEST(Header, LogoBetweenFlanksInItsColours) {
         const unsigned char flank_attr = flank == '=' ? BLUE : LIGHT_BLUE;
         int left = 0, right = 0;
         if (flank) {
-            while (header.ch(r, left + 1) == flank)
-                EXPECT_EQ(header.attr(r, ++left), flank_attr);
-            while (header.ch(r, 80 - right) == flank)
-                EXPECT_EQ(header.attr(r, 80 - right++), flank_attr);
+            while (header.ch(left + 1, r) == flank)
+                EXPECT_EQ(header.attr(++left, r), flank_attr);
+            while (header.ch(80 - right, r) == flank)
+                EXPECT_EQ(header.attr(80 - right++, r), flank_attr);
             EXPECT_GE(left, 3);
             EXPECT_LE(left, 5);
             EXPECT_GE(right, 5 - (flank == '%'));
             EXPECT_LE(right, 7);
             if (flank == '%') {
-                EXPECT_EQ(header.ch(r, left + 1), ' ');
-                EXPECT_EQ(header.ch(r, 80 - right), ' ');
+                EXPECT_EQ(header.ch(left + 1, r), ' ');
+                EXPECT_EQ(header.ch(80 - right, r), ' ');
             }
         } else {
             EXPECT_TRUE(header.blank(r, 1, 4));
             EXPECT_TRUE(header.blank(r, 76, 80));
         }
         for (int c = left + 1; c <= 80 - right; ++c) {
-            unsigned char ch = header.ch(r, c);
-            if (is_blank(ch)) continue;
+            unsigned char ch = header.ch(c, r);
+            if (con::blank_glyph(ch)) continue;
             EXPECT_GE(c, 5);
             EXPECT_LE(c, 75);
-            EXPECT_EQ(header.attr(r, c), LIGHT_MAGENTA) << "col " << c;
+            EXPECT_EQ(header.attr(c, r), LIGHT_MAGENTA) << "col " << c;
             bullets += ch == 0xF9;
             twos += ch == 0xFD;
             EXPECT_TRUE(ch == 0xF9 || ch == 0xFD || (ch > 0x20 && ch < 0x7F)) << "col " << c;

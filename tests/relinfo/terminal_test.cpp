@@ -1,17 +1,19 @@
 // The real program in an 80 x 25 pseudo-terminal, read back through a
 // terminal emulator: what a user sees from the first frame to the prompt.
-#include "cells.h"
 #include "pty_vterm.h"
+#include "picture_view.h"
 #include "relinfo_screens.h"
 
 #include <gtest/gtest.h>
 
 using pty_vterm::Terminal;
 
+using pictures::PictureView;
+
 namespace {
 
-const ImageRows header{HEADER, 6}, body{BODY, 161}, separator{SEPARATOR, 1}, status{STATUS, 1},
-    closing{CLOSING, 3};
+const PictureView header(HEADER, 80, 6), body(BODY, 80, 161), separator(SEPARATOR, 80, 1),
+    status(STATUS, 80, 1), closing(CLOSING, 80, 3);
 
 pty_vterm::Options options() {
     pty_vterm::Options o;

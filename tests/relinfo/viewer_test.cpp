@@ -1,7 +1,6 @@
 // The viewer on the headless display: what every frame shows for a script of
 // key bytes, and the closing screen after Esc.
 #include "backend.h"
-#include "cells.h"
 #include "console.h"
 #include "headless.h"
 #include "relinfo.h"

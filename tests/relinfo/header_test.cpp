@@ -1,16 +1,18 @@
 // The viewer's logo header: the logo inside columns 5-75, "=" rules and "%"
 // texture on its flanks, and the colours of each.
-#include "cells.h"
+#include "picture_view.h"
 #include "relinfo_screens.h"
 
 #include <gtest/gtest.h>
 
-namespace form_art {
 namespace {
 
-const Picture header{HEADER, 80, 6};
+using pictures::Cell;
+using pictures::PictureView;
 
-constexpr unsigned char BLUE = 0x01, LIGHT_BLUE = 0x09, LIGHT_MAGENTA = 0x0D, WHITE = 0x0F;
+const PictureView header{HEADER, 80, 6};
+
+constexpr unsigned char kBlue = 0x01, kLightBlue = 0x09, kLightMagenta = 0x0D, kWhite = 0x0F;
 
 bool flank_glyph(unsigned char g) {
     return g == '=' || g == '%';
@@ -42,7 +44,7 @@ TEST(Header, LogoInsideItsColumnsInLightMagenta) {
         for (int c = first; c <= last; ++c) {
             const Cell cell = header.at(c, r);
             EXPECT_FALSE(flank_glyph(cell.glyph)) << "column " << c << ", row " << r;
-            EXPECT_EQ(cell.attr, cell.glyph == ' ' ? WHITE : LIGHT_MAGENTA)
+            EXPECT_EQ(cell.attr, cell.glyph == ' ' ? kWhite : kLightMagenta)
                 << "column " << c << ", row " << r;
             bullets += cell.glyph == 0xF9;
             twos += cell.glyph == 0xFD;
@@ -92,9 +94,9 @@ TEST_P(Flanks, FillUpToTheLogo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Flanks,
-                         ::testing::Values(Flank{2, '=', BLUE, 0}, Flank{3, '%', LIGHT_BLUE, 1},
-                                           Flank{4, '%', LIGHT_BLUE, 1},
-                                           Flank{5, '%', LIGHT_BLUE, 1}, Flank{6, '=', BLUE, 0}),
+                         ::testing::Values(Flank{2, '=', kBlue, 0}, Flank{3, '%', kLightBlue, 1},
+                                           Flank{4, '%', kLightBlue, 1},
+                                           Flank{5, '%', kLightBlue, 1}, Flank{6, '=', kBlue, 0}),
                          [](const auto &info) { return "row" + std::to_string(info.param.row); });
 
 TEST(Header, NoBackgroundNoBlink) {
@@ -104,4 +106,3 @@ TEST(Header, NoBackgroundNoBlink) {
 }
 
 } // namespace
-} // namespace form_art
