@@ -81,9 +81,9 @@ const menu_item kSubItems[6] = {
     label<26, 32, 36, 32>(SUB5H, SUB5), label<43, 32, 51, 32>(SUB6H, SUB6),
 };
 
-const int KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8;
-const int SCAN_UP = pckeys::scan(pckeys::kUp), SCAN_DOWN = pckeys::scan(pckeys::kDown);
-const int SCAN_F1 = pckeys::scan(pckeys::kF1), SCAN_F10 = pckeys::scan(pckeys::kF10);
+const int kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8;
+const int kScanUp = pckeys::scan(pckeys::kUp), kScanDown = pckeys::scan(pckeys::kDown);
+const int kScanF1 = pckeys::scan(pckeys::kF1), kScanF10 = pckeys::scan(pckeys::kF10);
 
 void draw_item(const menu_item &m, bool lit) {
     puttext(m.left, m.top, m.right, m.bottom, lit ? m.lit : m.plain);
@@ -97,16 +97,16 @@ int keuze() {
         for (int item = 1; item <= 3; ++item)
             draw_item(kKeuzeItems[item - 1], item == tel);
         kies = getch();
-        if (kies >= SCAN_F1 && kies <= SCAN_F10) play(kies - SCAN_F1);
-        if (kies == KEY_ENTER) {
+        if (kies >= kScanF1 && kies <= kScanF10) play(kies - kScanF1);
+        if (kies == kKeyEnter) {
             _setcursortype(_NORMALCURSOR);
             return tel;
         }
-        if (kies == SCAN_UP)
+        if (kies == kScanUp)
             tel = tel == 1 ? 3 : tel - 1;
-        else if (kies == SCAN_DOWN)
+        else if (kies == kScanDown)
             tel = tel == 3 ? 1 : tel + 1;
-        else if (kies == KEY_ESC) {
+        else if (kies == kKeyEsc) {
             _setcursortype(_NORMALCURSOR);
             return 3;
         }
@@ -128,16 +128,16 @@ int sub() {
             if (item == teller || item == before || item == after)
                 draw_item(kSubItems[item - 1], item == teller);
         kiezer = getch();
-        if (kiezer >= SCAN_F1 && kiezer <= SCAN_F10) play(kiezer - SCAN_F1);
-        if (kiezer == KEY_ENTER) {
+        if (kiezer >= kScanF1 && kiezer <= kScanF10) play(kiezer - kScanF1);
+        if (kiezer == kKeyEnter) {
             _setcursortype(_NORMALCURSOR);
             return teller;
         }
-        if (kiezer == SCAN_UP)
+        if (kiezer == kScanUp)
             teller = teller == 1 ? 6 : teller - 1;
-        else if (kiezer == SCAN_DOWN)
+        else if (kiezer == kScanDown)
             teller = teller == 6 ? 1 : teller + 1;
-        else if (kiezer == KEY_ESC) {
+        else if (kiezer == kKeyEsc) {
             _setcursortype(_NORMALCURSOR);
             return 7;
         }
@@ -168,8 +168,8 @@ int input(int lengte) {
     while (i <= lengte) {
         gotoxy(x_pos + i, y_pos);
         unsigned char key = static_cast<unsigned char>(getch());
-        if (key == KEY_ENTER || key == KEY_ESC) break;
-        if (key == KEY_BACKSPACE) {
+        if (key == kKeyEnter || key == kKeyEsc) break;
+        if (key == kKeyBackspace) {
             if (i > 1) {
                 --i;
                 gotoxy(x_pos + i, y_pos);

@@ -17,7 +17,7 @@ using namespace std::string_literals;
 
 namespace {
 
-const unsigned char DOT = 0xFA;
+const unsigned char kDot = 0xFA;
 
 // ------------------------------------------------------------ field editor
 
@@ -53,8 +53,8 @@ TEST(FieldEditor, Keys) {
     };
     const std::string dots5(5, '\xFA');
     const Case cases[] = {
-        {"Enter on an empty field", 5, ENTER, dots5, -1, 0},
-        {"Esc on an empty field", 5, ESC, dots5, -1, 0},
+        {"Enter on an empty field", 5, kEnter, dots5, -1, 0},
+        {"Esc on an empty field", 5, kEsc, dots5, -1, 0},
         {"typing ends at Enter", 5, keys("ab\r"), "ab\xFA\xFA\xFA", -1, 0},
         {"the last cell ends the field", 2, keys("abc"), "ab", 'c', 0},
         {"one cell, one key", 1, keys("Z\r"), "Z", '\r', 0},
@@ -71,7 +71,7 @@ TEST(FieldEditor, Keys) {
          "a\xFA"
          "b\xFA\xFA",
          -1, 0},
-        {"a two-byte key fills two cells", 5, keys("a") + UP + ENTER, "a\0H\xFA\xFA"s, -1, 0},
+        {"a two-byte key fills two cells", 5, keys("a") + kUp + kEnter, "a\0H\xFA\xFA"s, -1, 0},
         {"a two-byte key in the last cell", 2, keys("a") + Bytes{0, 0x3B}, "a\0"s, ';', 0},
         {"other control bytes are stored", 3, Bytes{1, 31, 0xFF}, "\x01\x1F\xFF", -1, 0},
     };
@@ -105,7 +105,7 @@ TEST(FieldEditor, CursorWaitsOnTheNextCellAndBackspaceReturnsToIt) {
     headless::reset();
     headless::keys_at(10, keys("ab"));
     headless::keys_at(20, keys("\b"));
-    headless::keys_at(30, ENTER);
+    headless::keys_at(30, kEnter);
     harness::run(edit_one_field);
     std::vector<std::pair<int, int>> waits;
     for (const headless::Frame &f : headless::frames())
@@ -129,7 +129,7 @@ struct Role {
     bool asks_bbs;
 };
 
-const Role ROLES[] = {
+const Role kRoles[] = {
     {1, "COURIER.QTX", 16, COURIER, 17, true}, {2, "COMPOSER.QTX", 16, COMPOSE, 17, true},
     {3, "ARTIST.QTX", 16, ARTIST, 17, true},   {4, "CODER.QTX", 16, CODER, 17, true},
     {5, "HQ.QTX", 10, HQ_DIST, 11, false},     {6, "DIST.QTX", 10, HQ_DIST, 11, false},
@@ -152,7 +152,7 @@ unsigned char pic_attr(const std::vector<unsigned char> &p, int x, int y) {
 }
 
 Bytes to_role(const Role &r) {
-    return keys("x") + ENTER + repeat(DOWN, r.number - 1) + ENTER;
+    return keys("x") + kEnter + repeat(kDown, r.number - 1) + kEnter;
 }
 
 bool in_form(const headless::Frame &f) {
@@ -188,14 +188,14 @@ std::vector<Field> asked_fields(const Role &r) {
 TEST(Forms, EveryQuestionFillsOneBracketOfThePicture) {
     const int expected_count[] = {8 + 1 + 7 + 6, 8 + 1 + 7 + 2, 8 + 1 + 7 + 2,
                                   8 + 1 + 7 + 4, 8 + 14,        8 + 14};
-    for (const Role &r : ROLES) {
+    for (const Role &r : kRoles) {
         TempDir dir;
         headless::reset();
         headless::keys_at(0, to_role(r));
         // An Enter for every field, y at the bulletin-board question, n at the end.
-        Bytes form = repeat(ENTER, 8);
+        Bytes form = repeat(kEnter, 8);
         if (r.asks_bbs) form = form + keys("y");
-        form = form + repeat(ENTER, 30) + keys("n");
+        form = form + repeat(kEnter, 30) + keys("n");
         for (size_t i = 0; i < form.size(); ++i)
             headless::key_at(10000 + 10 * static_cast<long long>(i), form[i]);
         harness::run(apply_main);
@@ -219,7 +219,7 @@ TEST(Forms, EveryQuestionFillsOneBracketOfThePicture) {
             EXPECT_TRUE(close == ']' || close == '-' || close == 'G' || close == '/')
                 << "closes before " << int(close);
             for (int x = f.column; x < f.column + f.cells; ++x) {
-                EXPECT_EQ(pic_ch(pic, x, f.row), DOT);
+                EXPECT_EQ(pic_ch(pic, x, f.row), kDot);
                 EXPECT_EQ(pic_attr(pic, x, f.row), 0x03);
                 EXPECT_TRUE(asked.insert({x, f.row}).second) << "asked twice";
             }
@@ -231,7 +231,7 @@ TEST(Forms, EveryQuestionFillsOneBracketOfThePicture) {
         // And no answer cell of the picture is left out.
         for (int y = 1; y <= 23; ++y)
             for (int x = 1; x <= 80; ++x)
-                if (pic_ch(pic, x, y) == DOT && pic_attr(pic, x, y) == 0x03) {
+                if (pic_ch(pic, x, y) == kDot && pic_attr(pic, x, y) == 0x03) {
                     EXPECT_TRUE(asked.count({x, y})) << r.file << " never asks " << x << "," << y;
                 }
 
@@ -253,11 +253,11 @@ TEST(Forms, EveryQuestionFillsOneBracketOfThePicture) {
 }
 
 TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
-    const Role &courier = ROLES[0];
+    const Role &courier = kRoles[0];
     TempDir dir;
     headless::reset();
-    headless::keys_at(0, to_role(courier) + repeat(ENTER, 8));
-    Bytes junk = ENTER + ESC + keys("7q ") + Bytes{0, 0x3D} + keys("N");
+    headless::keys_at(0, to_role(courier) + repeat(kEnter, 8));
+    Bytes junk = kEnter + kEsc + keys("7q ") + Bytes{0, 0x3D} + keys("N");
     for (size_t i = 0; i < junk.size(); ++i)
         headless::key_at(10000 + 10 * static_cast<long long>(i), junk[i]);
     harness::run(apply_main);
@@ -272,7 +272,7 @@ TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
         if (!first) first = &f;
         waits++;
         EXPECT_EQ(std::memcmp(f.screen.cells, first->screen.cells, 80 * 25 * 2), 0);
-        EXPECT_EQ(f.screen.ch(27, 11), DOT);
+        EXPECT_EQ(f.screen.ch(27, 11), kDot);
         EXPECT_EQ(f.screen.attr(27, 11), 0x0B);
     }
     EXPECT_EQ(waits, static_cast<int>(junk.size()));
@@ -297,27 +297,27 @@ struct FormRun {
     std::vector<Answer> answers;
 };
 
-const Bytes F1 = {0, 0x3B}, F3 = {0, 0x3D}, F10 = {0, 0x44};
+const Bytes kF1 = {0, 0x3B}, kF3 = {0, 0x3D}, kF10 = {0, 0x44};
 
 std::vector<FormRun> form_runs() {
     return {
-        {ROLES[0],
+        {kRoles[0],
          // General part: Backspace; an empty field; a field that fills
          // itself, so the next Enter ends the next field empty; Ctrl+G; Ctrl+J.
-         keys("ZEPHX\bYR\r") + ENTER + keys("JAN DE VRiES\r") + keys("19") + ENTER +
+         keys("ZEPHX\bYR\r") + kEnter + keys("JAN DE VRiES\r") + keys("19") + kEnter +
              keys("DORPSSTRAAT 7\r") +
              keys("1234 AB\x07"
                   "AMSTERDAM\r") +
              keys("+31\n20 5551234\r") +
              // junk, then yes
-             keys("q\r7") + ESC + F3 + keys("y") +
+             keys("q\r7") + kEsc + kF3 + keys("y") +
              // board block: a two-byte key in a field; groups that fill themselves
-             F1 + keys("PCB\r") + keys("THE GRID\r") + keys("031") + keys("020") +
-             keys("5550199\r") + keys("2\r") + keys("ELiTE") + ESC +
+             kF1 + keys("PCB\r") + keys("THE GRID\r") + keys("031") + keys("020") +
+             keys("5550199\r") + keys("2\r") + keys("ELiTE") + kEsc +
              // courier part
              keys("USR 28K8\r40\rTHE GRID +31-20-5550199\r\rDARK SIDE +1-212-5550123\rY") +
              // save: junk first
-             keys("x\r") + ESC + keys("y"),
+             keys("x\r") + kEsc + keys("y"),
          {{17, 2, "ZEPHYR"},
           {20, 4, "JAN DE VRiES"},
           {14, 5, "19"},
@@ -341,10 +341,10 @@ std::vector<FormRun> form_runs() {
           {38, 19, "THE GRID +31-20-5550199"},
           {38, 21, "DARK SIDE +1-212-5550123"},
           {23, 22, "Y"}}},
-        {ROLES[1],
+        {kRoles[1],
          // A two-byte key in the last cell of AGE: its scan code "H" opens the
          // next field. Then no board.
-         keys("NOISE\rTHE NOISE\rPETER PAN\r1") + UP + keys("ARBOR 3\r\r\r\r") + keys("n") +
+         keys("NOISE\rTHE NOISE\rPETER PAN\r1") + kUp + keys("ARBOR 3\r\r\r\r") + keys("n") +
              keys("NONE\rHSC TRACKER TUNES\r") + keys("Y"),
          {{17, 2, "NOISE"},
           {17, 3, "THE NOISE"},
@@ -354,24 +354,24 @@ std::vector<FormRun> form_runs() {
           {27, 11, "N"},
           {39, 17, "NONE"},
           {23, 18, "HSC TRACKER TUNES"}}},
-        {ROLES[2],
-         keys("PiXEL\r\r\r22\r\r\r\r") + keys("Y") + repeat(ENTER, 7) +
+        {kRoles[2],
+         keys("PiXEL\r\r\r22\r\r\r\r") + keys("Y") + repeat(kEnter, 7) +
              keys("ICE\rFONTS AND LOGOS\r") + keys("y"),
          {{17, 2, "PiXEL"},
           {14, 5, "22"},
           {27, 11, "Y"},
           {39, 17, "ICE"},
           {38, 18, "FONTS AND LOGOS"}}},
-        {ROLES[3],
-         keys("C") + F10 + keys("\r\r\r\r\r\r\r\r") + keys("x") + ENTER + keys("n") +
-             keys("NONE\rDEMOS\rA MUSIC DISK\rC AND ASM") + ESC + keys("y"),
+        {kRoles[3],
+         keys("C") + kF10 + keys("\r\r\r\r\r\r\r\r") + keys("x") + kEnter + keys("n") +
+             keys("NONE\rDEMOS\rA MUSIC DISK\rC AND ASM") + kEsc + keys("y"),
          {{17, 2, "C\0D"s},
           {27, 11, "N"},
           {39, 17, "NONE"},
           {38, 18, "DEMOS"},
           {38, 19, "A MUSIC DISK"},
           {30, 20, "C AND ASM"}}},
-        {ROLES[4],
+        {kRoles[4],
          keys("SYSOP\r\r\r\r\r\r\r\r") + keys("PCBOARD 15.2\rTHE HQ\r316") + keys("55\r") +
              keys("1234\rNETHERLANDS\r4\rELiTE\rNUP IS QTX\r28800") + keys("120") + keys("50\r") +
              keys("24") + keys("300\r") + keys("y"),
@@ -390,9 +390,9 @@ std::vector<FormRun> form_runs() {
           {74, 17, "50"},
           {20, 18, "24"},
           {47, 18, "300"}}},
-        {ROLES[5],
-         keys("DiST\r\r\r\r\r\r\r\r") + keys("WILDCAT\r") + repeat(ENTER, 11) + keys("99") + ENTER +
-             keys("Y"),
+        {kRoles[5],
+         keys("DiST\r\r\r\r\r\r\r\r") + keys("WILDCAT\r") + repeat(kEnter, 11) + keys("99") +
+             kEnter + keys("Y"),
          {{17, 2, "DiST"}, {31, 11, "WILDCAT"}, {20, 18, "99"}}},
     };
 }
@@ -436,12 +436,12 @@ TEST(SavedForm, EveryRoleFromAScriptedRun) {
 
 TEST(SavedForm, SameRoleTwiceKeepsTheSecondAndEachRoleItsOwnFile) {
     TempDir dir;
-    Bytes hq = keys("x") + ENTER + repeat(DOWN, 4) + ENTER;
-    Bytes empty_hq_form = repeat(ENTER, 22) + keys("y");
-    Bytes dist = repeat(DOWN, 5) + ENTER; // from the role menu, courier lit
-    Bytes hq_again = repeat(DOWN, 4) + ENTER;
-    run_program(hq + keys("FIRST\r") + repeat(ENTER, 21) + keys("y") + dist + empty_hq_form +
-                hq_again + keys("SECOND\r") + repeat(ENTER, 21) + keys("y"));
+    Bytes hq = keys("x") + kEnter + repeat(kDown, 4) + kEnter;
+    Bytes empty_hq_form = repeat(kEnter, 22) + keys("y");
+    Bytes dist = repeat(kDown, 5) + kEnter; // from the role menu, courier lit
+    Bytes hq_again = repeat(kDown, 4) + kEnter;
+    run_program(hq + keys("FIRST\r") + repeat(kEnter, 21) + keys("y") + dist + empty_hq_form +
+                hq_again + keys("SECOND\r") + repeat(kEnter, 21) + keys("y"));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"DIST.QTX", "HQ.QTX"}));
     std::string hq_file = read_file("HQ.QTX"), dist_file = read_file("DIST.QTX");
     ASSERT_EQ(hq_file.size(), 3444u);
@@ -453,13 +453,13 @@ TEST(SavedForm, SameRoleTwiceKeepsTheSecondAndEachRoleItsOwnFile) {
 
 TEST(SavedForm, ASecondPassStartsFromFreshPictures) {
     TempDir dir;
-    Bytes courier = keys("x") + ENTER + ENTER;
-    Bytes with_board = repeat(ENTER, 8) + keys("y") + keys("THE GRID\r") + repeat(ENTER, 6) +
-                       keys("USR\r") + repeat(ENTER, 4) + keys("Y") + keys("y");
+    Bytes courier = keys("x") + kEnter + kEnter;
+    Bytes with_board = repeat(kEnter, 8) + keys("y") + keys("THE GRID\r") + repeat(kEnter, 6) +
+                       keys("USR\r") + repeat(kEnter, 4) + keys("Y") + keys("y");
     Bytes without_board =
-        ENTER + repeat(ENTER, 7) + keys("n") + repeat(ENTER, 5) + keys("N") + keys("y");
-    run_program(courier + with_board + ENTER + without_board);
-    std::vector<unsigned char> screen = form_picture(ROLES[0]);
+        kEnter + repeat(kEnter, 7) + keys("n") + repeat(kEnter, 5) + keys("N") + keys("y");
+    run_program(courier + with_board + kEnter + without_board);
+    std::vector<unsigned char> screen = form_picture(kRoles[0]);
     screen[(10 * 80 + 26) * 2] = 'N';
     screen[(21 * 80 + 22) * 2] = 'N';
     EXPECT_TRUE(read_file("COURIER.QTX") == saved_form(screen.data()));

@@ -33,7 +33,7 @@ Bytes repeat(const Bytes &b, int n) {
         out = out + b;
     return out;
 }
-const Bytes ENTER = {13}, ESC = {27}, UP = {0, 0x48}, DOWN = {0, 0x50};
+const Bytes kEnter = {13}, kEsc = {27}, kUp = {0, 0x48}, kDown = {0, 0x50};
 
 bool shows(const con::Screen &s, int left, int top, int right, int bottom,
            const unsigned char *image) {

@@ -16,7 +16,7 @@ Bytes operator+(Bytes a, const Bytes &b);
 Bytes keys(const std::string &s); // plain characters
 Bytes ext(unsigned char scan);    // a key without a character code
 Bytes repeat(const Bytes &b, int n);
-extern const Bytes ENTER, ESC, UP, DOWN;
+extern const Bytes kEnter, kEsc, kUp, kDown;
 
 // True when the rectangle shows `image` cell for cell (characters and colours).
 bool shows(const con::Screen &s, int left, int top, int right, int bottom,

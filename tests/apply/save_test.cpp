@@ -62,12 +62,12 @@ const headless::Frame *frame_with_row25(const std::string &start) {
 // user's effective ids for the save itself; `dir` becomes that user's own.
 class AsOrdinaryUser {
   public:
-    static constexpr uid_t NOBODY = 65534;
+    static constexpr uid_t kNobody = 65534;
     explicit AsOrdinaryUser(const TempDir &dir) : was_root_(geteuid() == 0) {
         if (!was_root_) return;
-        EXPECT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0);
-        EXPECT_EQ(setegid(NOBODY), 0);
-        EXPECT_EQ(seteuid(NOBODY), 0);
+        EXPECT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
+        EXPECT_EQ(setegid(kNobody), 0);
+        EXPECT_EQ(seteuid(kNobody), 0);
     }
     ~AsOrdinaryUser() {
         if (!was_root_) return;

@@ -11,8 +11,8 @@ using namespace harness;
 
 namespace {
 
-const Bytes F3 = {0, 0x3D}, F5 = {0, 0x3F}, F11 = {0, 0x85}, F12 = {0, 0x86};
-const Bytes LEFT = {0, 0x4B}, RIGHT = {0, 0x4D};
+const Bytes kF3 = {0, 0x3D}, kF5 = {0, 0x3F}, kF11 = {0, 0x85}, kF12 = {0, 0x86};
+const Bytes kLeft = {0, 0x4B}, kRight = {0, 0x4D};
 
 std::string trimmed_row(const con::Screen &s, int row) {
     std::string t = headless::row_text(s, row);
@@ -113,7 +113,7 @@ TEST(Opening, BannerAtTheCursorOnA25RowScreenAtTheTopAfter50Rows) {
 
 TEST(Opening, F3AtThePictureStartsSong2InTheMenu) {
     headless::reset();
-    headless::keys_at(100, F3);
+    headless::keys_at(100, kF3);
     harness::run(apply_main);
     auto starts = song_starts();
     ASSERT_EQ(starts.size(), 2u);
@@ -160,18 +160,21 @@ std::vector<int> menu_songs() {
 TEST(MainMenu, KeyTable) {
     const MenuCase cases[] = {
         {"nothing", {}, 1, {}},
-        {"Down", DOWN, 2, {}},
-        {"Down Down", DOWN + DOWN, 3, {}},
-        {"Down on the last wraps", repeat(DOWN, 3), 1, {}},
-        {"Up on item 1 wraps", UP, 3, {}},
-        {"Up Up", UP + UP, 2, {}},
+        {"Down", kDown, 2, {}},
+        {"Down Down", kDown + kDown, 3, {}},
+        {"Down on the last wraps", repeat(kDown, 3), 1, {}},
+        {"Up on item 1 wraps", kUp, 3, {}},
+        {"Up Up", kUp + kUp, 2, {}},
         {"H is Up", keys("H"), 3, {}},
         {"P is Down", keys("P"), 2, {}},
-        {"h, p, Left, Right, F11, F12 do nothing", keys("hp") + LEFT + RIGHT + F11 + F12, 1, {}},
+        {"h, p, Left, Right, F11, F12 do nothing",
+         keys("hp") + kLeft + kRight + kF11 + kF12,
+         1,
+         {}},
         {"F1 and F10", Bytes{0, 0x3B} + Bytes{0, 0x44}, 1, {0, 9}},
         {"= is F3", keys("="), 1, {2}},
         {"; to D are F1 to F10", keys(";<=>?@ABCD"), 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"a song switch keeps the highlight", DOWN + F5 + DOWN, 3, {4}},
+        {"a song switch keeps the highlight", kDown + kF5 + kDown, 3, {4}},
     };
     for (const MenuCase &c : cases) {
         run_program(keys("x") + c.keys);
@@ -187,22 +190,25 @@ TEST(MainMenu, KeyTable) {
 TEST(RoleMenu, KeyTable) {
     const MenuCase cases[] = {
         {"nothing", {}, 1, {}},
-        {"Up on courier wraps", UP, 6, {}},
-        {"Down walks every role", DOWN, 2, {}},
-        {"Down x2", repeat(DOWN, 2), 3, {}},
-        {"Down x3", repeat(DOWN, 3), 4, {}},
-        {"Down x4", repeat(DOWN, 4), 5, {}},
-        {"Down x5", repeat(DOWN, 5), 6, {}},
-        {"Down on the last wraps", repeat(DOWN, 6), 1, {}},
-        {"Up x2", UP + UP, 5, {}},
+        {"Up on courier wraps", kUp, 6, {}},
+        {"Down walks every role", kDown, 2, {}},
+        {"Down x2", repeat(kDown, 2), 3, {}},
+        {"Down x3", repeat(kDown, 3), 4, {}},
+        {"Down x4", repeat(kDown, 4), 5, {}},
+        {"Down x5", repeat(kDown, 5), 6, {}},
+        {"Down on the last wraps", repeat(kDown, 6), 1, {}},
+        {"Up x2", kUp + kUp, 5, {}},
         {"H is Up", keys("H"), 6, {}},
         {"P is Down", keys("PP"), 3, {}},
-        {"h, p, Left, Right, F11, F12 do nothing", keys("hp") + LEFT + RIGHT + F11 + F12, 1, {}},
+        {"h, p, Left, Right, F11, F12 do nothing",
+         keys("hp") + kLeft + kRight + kF11 + kF12,
+         1,
+         {}},
         {"= is F3", keys("="), 1, {2}},
-        {"F10 keeps the highlight", DOWN + Bytes{0, 0x44}, 2, {9}},
+        {"F10 keeps the highlight", kDown + Bytes{0, 0x44}, 2, {9}},
     };
     for (const MenuCase &c : cases) {
-        run_program(keys("x") + ENTER + c.keys);
+        run_program(keys("x") + kEnter + c.keys);
         const headless::Frame &f = last_frame();
         EXPECT_EQ(f.screen.mode, 64) << c.what;
         EXPECT_EQ(f.screen.cursor_type, 0) << c.what;
@@ -216,9 +222,9 @@ TEST(RoleMenu, KeyTable) {
 TEST(Menus, ASecondFKeyDuringASwitchRunsAfterIt) {
     for (bool role_menu : {false, true}) {
         headless::reset();
-        headless::keys_at(0, role_menu ? keys("x") + ENTER : keys("x"));
-        headless::keys_at(3000, F3);
-        headless::keys_at(3500, F5 + DOWN);
+        headless::keys_at(0, role_menu ? keys("x") + kEnter : keys("x"));
+        headless::keys_at(3000, kF3);
+        headless::keys_at(3500, kF5 + kDown);
         harness::run(apply_main);
         auto starts = song_starts();
         ASSERT_EQ(starts.size(), 3u) << role_menu;
@@ -242,7 +248,7 @@ TEST(Menus, ASecondFKeyDuringASwitchRunsAfterIt) {
 }
 
 TEST(RoleMenu, EscGoesBackToAFreshMainMenu) {
-    run_program(keys("x") + DOWN + DOWN + UP + UP + ENTER + DOWN + DOWN + ESC);
+    run_program(keys("x") + kDown + kDown + kUp + kUp + kEnter + kDown + kDown + kEsc);
     const headless::Frame &f = last_frame();
     EXPECT_TRUE(shows(f.screen, 1, 1, 80, 27, MAINMENU));
     EXPECT_EQ(lit_main_item(f.screen), 1);
@@ -257,12 +263,12 @@ TEST(About, ShowsTheScreenAndLeavesOnOneByte) {
     };
     const Case cases[] = {
         {"a plain key", keys("a"), 1, {}},
-        {"Down: its scan code moves the highlight", DOWN, 2, {}},
-        {"Up", UP, 3, {}},
-        {"F5: its scan code switches the song", F5, 1, {4}},
+        {"Down: its scan code moves the highlight", kDown, 2, {}},
+        {"Up", kUp, 3, {}},
+        {"F5: its scan code switches the song", kF5, 1, {4}},
     };
     for (const Case &c : cases) {
-        run_program(keys("x") + DOWN + ENTER + c.key);
+        run_program(keys("x") + kDown + kEnter + c.key);
         const headless::Frame *about = nullptr;
         for (const headless::Frame &f : headless::frames())
             if (f.screen.mode == 3 && shows(f.screen, 1, 1, 80, 23, ABOUT)) about = &f;
@@ -282,10 +288,10 @@ TEST(Exit, FadePictureCursorWaitThenStopLast) {
         Bytes keys;
     };
     const Case cases[] = {
-        {"Esc", ESC},
-        {"Enter on item 3", DOWN + DOWN + ENTER},
-        {"Up then Enter", UP + ENTER},
-        {"after the role menu", ENTER + ESC + ESC},
+        {"Esc", kEsc},
+        {"Enter on item 3", kDown + kDown + kEnter},
+        {"Up then Enter", kUp + kEnter},
+        {"after the role menu", kEnter + kEsc + kEsc},
     };
     for (const Case &c : cases) {
         headless::reset();

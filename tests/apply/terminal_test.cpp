@@ -20,9 +20,9 @@ using pty_vterm::Terminal;
 
 namespace {
 
-const std::string DOT = "\xC2\xB7"; // the placeholder, as the terminal shows it
-const char *UP = "\x1b[A";
-const char *DOWN = "\x1b[B";
+const std::string kDot = "\xC2\xB7"; // the placeholder, as the terminal shows it
+const char *kUp = "\x1b[A";
+const char *kDown = "\x1b[B";
 
 pty_vterm::Options quiet_options(const std::string &cwd = "") {
     pty_vterm::Options o;
@@ -69,7 +69,8 @@ void open_the_main_menu(Terminal &t) {
     auto picture = std::chrono::steady_clock::now();
     EXPECT_FALSE(t.cursor_visible());
     t.send("x");
-    ASSERT_TRUE(t.wait_for_text("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX", 5000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX", 5000))
+        << t.screen_text();
     long long to_menu = ms_since(picture);
     EXPECT_GE(to_picture, 900);
     EXPECT_LE(to_picture, 1600);
@@ -101,23 +102,24 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
     // Item 1 lit, item 2 plain; Down swaps them.
     uint32_t lit = fg(t, 28, 38), plain = fg(t, 30, 26);
     EXPECT_NE(lit, plain);
-    key(t, DOWN);
+    key(t, kDown);
     EXPECT_EQ(fg(t, 28, 38), plain);
     EXPECT_EQ(fg(t, 30, 26), lit);
-    key(t, UP);
+    key(t, kUp);
     EXPECT_EQ(fg(t, 28, 38), lit);
 
     key(t, "\r");
     ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
     key(t, "\x1b");
     ASSERT_TRUE(wait_without(t, "C0URiER", 3000)) << t.screen_text();
-    EXPECT_TRUE(t.contains("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX"));
+    EXPECT_TRUE(t.contains("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX"));
 
-    key(t, DOWN);
+    key(t, kDown);
     key(t, "\r");
     ASSERT_TRUE(t.wait_for_text("AB0UT Qu0RTEX", 3000)) << t.screen_text();
     key(t, "a");
-    ASSERT_TRUE(t.wait_for_text("APPLY" + DOT + "F0R" + DOT + "Qu0RTEX", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX", 3000))
+        << t.screen_text();
     EXPECT_EQ(fg(t, 28, 38), lit);
 
     auto asked = std::chrono::steady_clock::now();
@@ -147,7 +149,7 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     ASSERT_TRUE(t.wait_for_text("<:HANDLE:", 3000)) << t.screen_text();
 
     key(t, "ZEPHYR\r");
-    EXPECT_TRUE(t.row_text(2).find("ZEPHYR" + DOT) != std::string::npos) << t.row_text(2);
+    EXPECT_TRUE(t.row_text(2).find("ZEPHYR" + kDot) != std::string::npos) << t.row_text(2);
     for (int i = 0; i < 7; ++i)
         key(t, "\r");
     key(t, "n");

@@ -15,15 +15,15 @@ using pictures::PictureView;
 namespace {
 
 enum : unsigned char {
-    BLUE = 0x01,
-    MAGENTA = 0x05,
-    DARK_GREY = 0x08,
-    LIGHT_BLUE = 0x09,
-    LIGHT_CYAN = 0x0B,
-    LIGHT_MAGENTA = 0x0D,
-    WHITE = 0x0F,
+    kBlue = 0x01,
+    kMagenta = 0x05,
+    kDarkGrey = 0x08,
+    kLightBlue = 0x09,
+    kLightCyan = 0x0B,
+    kLightMagenta = 0x0D,
+    kWhite = 0x0F,
 };
-const unsigned char DOT = 0xFA, FILLER = 0x91, TICK = 0xFB;
+const unsigned char kDot = 0xFA, kFiller = 0x91, kTick = 0xFB;
 
 const PictureView body(BODY, 80, 161), separator(SEPARATOR, 80, 1), status(STATUS, 80, 1),
     closing(CLOSING, 80, 3);
@@ -73,8 +73,8 @@ std::string lower_o_digits(std::string s) {
 }
 
 TEST(AllPictures, NoBackgroundNoBlinkAndOnlyTheListedColours) {
-    const std::set<unsigned char> colours = {BLUE,       MAGENTA,    0x07,          DARK_GREY,
-                                             LIGHT_BLUE, LIGHT_CYAN, LIGHT_MAGENTA, WHITE};
+    const std::set<unsigned char> colours = {kBlue,      kMagenta,   0x07,          kDarkGrey,
+                                             kLightBlue, kLightCyan, kLightMagenta, kWhite};
     const std::vector<std::pair<const char *, PictureView>> all = {
         {"BODY", body},
         {"SEPARATOR", separator},
@@ -97,11 +97,11 @@ TEST(AllPictures, NoBackgroundNoBlinkAndOnlyTheListedColours) {
 }
 
 void expect_rule(const PictureView &img, int row) {
-    expect_run(img, row, 1, 2, DOT, DARK_GREY);
-    expect_run(img, row, 3, 5, '-', DARK_GREY);
-    expect_run(img, row, 6, 74, 0xC4, DARK_GREY);
-    expect_run(img, row, 75, 78, '-', DARK_GREY);
-    expect_run(img, row, 79, 80, DOT, DARK_GREY);
+    expect_run(img, row, 1, 2, kDot, kDarkGrey);
+    expect_run(img, row, 3, 5, '-', kDarkGrey);
+    expect_run(img, row, 6, 74, 0xC4, kDarkGrey);
+    expect_run(img, row, 75, 78, '-', kDarkGrey);
+    expect_run(img, row, 79, 80, kDot, kDarkGrey);
 }
 
 TEST(Separator, TwoDotsThreeHyphensLineFourHyphensTwoDots) {
@@ -109,19 +109,19 @@ TEST(Separator, TwoDotsThreeHyphensLineFourHyphensTwoDots) {
 }
 
 TEST(Status, KeyHelpRow) {
-    expect_text(status, 1, 1, "[", BLUE);
-    expect_text(status, 1, 2, "\x18", LIGHT_MAGENTA);
-    expect_text(status, 1, 3, "|", BLUE);
-    expect_text(status, 1, 4, "\x19", LIGHT_MAGENTA);
-    expect_text(status, 1, 5, "]", BLUE);
-    expect_text(status, 1, 6, "\xFASCR0LL\xFAUP|D0WN", BLUE);
-    expect_run(status, 1, 21, 70, DOT, BLUE);
-    expect_text(status, 1, 71, "[", BLUE);
-    expect_text(status, 1, 72, "ESC", LIGHT_MAGENTA);
+    expect_text(status, 1, 1, "[", kBlue);
+    expect_text(status, 1, 2, "\x18", kLightMagenta);
+    expect_text(status, 1, 3, "|", kBlue);
+    expect_text(status, 1, 4, "\x19", kLightMagenta);
+    expect_text(status, 1, 5, "]", kBlue);
+    expect_text(status, 1, 6, "\xFASCR0LL\xFAUP|D0WN", kBlue);
+    expect_run(status, 1, 21, 70, kDot, kBlue);
+    expect_text(status, 1, 71, "[", kBlue);
+    expect_text(status, 1, 72, "ESC", kLightMagenta);
     expect_text(status, 1, 75,
                 "]\xFA"
                 "EXiT",
-                BLUE);
+                kBlue);
 }
 
 TEST(Closing, CreditsLineBetweenTwoRules) {
@@ -137,8 +137,8 @@ TEST(Closing, CreditsLineBetweenTwoRules) {
     for (int c = 1; c <= 80; ++c) {
         unsigned char ch = closing.ch(c, 2);
         if (ch == ' ') continue;
-        bool punctuation = ch == '[' || ch == ']' || ch == '^' || ch == DOT;
-        EXPECT_EQ(closing.attr(c, 2), punctuation ? BLUE : LIGHT_MAGENTA) << "col " << c;
+        bool punctuation = ch == '[' || ch == ']' || ch == '^' || ch == kDot;
+        EXPECT_EQ(closing.attr(c, 2), punctuation ? kBlue : kLightMagenta) << "col " << c;
     }
     // The number is the headquarters board's (the first board row).
     std::string whq = body.text(54, 27, 43), digits;
@@ -154,7 +154,7 @@ struct Banner {
     std::string title;
     bool blue;
 };
-const Banner BANNERS[] = {
+const Banner kBanners[] = {
     {1, "R E L E A S E   i N F 0", true},
     {13, "G R 0 U P   N E W S", false},
     {25, "M E M B E R S", true},
@@ -166,12 +166,12 @@ const Banner BANNERS[] = {
 
 TEST(Body, BannersAreCentredBetweenRulesInAlternatingColours) {
     bool blue = true;
-    for (const auto &b : BANNERS) {
+    for (const auto &b : kBanners) {
         SCOPED_TRACE(b.title);
         EXPECT_EQ(b.blue, blue);
         blue = !blue;
-        const unsigned char rule = b.blue ? BLUE : MAGENTA,
-                            title = b.blue ? LIGHT_BLUE : LIGHT_MAGENTA;
+        const unsigned char rule = b.blue ? kBlue : kMagenta,
+                            title = b.blue ? kLightBlue : kLightMagenta;
         const int n = static_cast<int>(b.title.size());
         const int left = ceil_half(78 - n), right = (78 - n) / 2;
         for (int r : {b.row, b.row + 2}) {
@@ -208,13 +208,13 @@ TEST(Body, BlankRowsOfTheRowMap) {
 // Label in column 5, ':' in 14, value field 16-44: value, a blank, fillers.
 void expect_field(int row, const std::string &label, bool filled) {
     SCOPED_TRACE(label);
-    expect_text(body, row, 5, label, LIGHT_BLUE);
+    expect_text(body, row, 5, label, kLightBlue);
     EXPECT_TRUE(body.blank(row, 5 + static_cast<int>(label.size()), 13));
-    expect_text(body, row, 14, ": ", LIGHT_BLUE);
+    expect_text(body, row, 14, ": ", kLightBlue);
     int c = 16;
-    while (c <= 44 && body.ch(c, row) != FILLER) {
+    while (c <= 44 && body.ch(c, row) != kFiller) {
         if (!con::blank_glyph(body.ch(c, row))) {
-            EXPECT_EQ(body.attr(c, row), LIGHT_CYAN) << "col " << c;
+            EXPECT_EQ(body.attr(c, row), kLightCyan) << "col " << c;
         }
         ++c;
     }
@@ -226,7 +226,7 @@ void expect_field(int row, const std::string &label, bool filled) {
     } else {
         EXPECT_EQ(c, 16) << "an empty field is 29 fillers";
     }
-    expect_run(body, row, c, 44, FILLER, BLUE);
+    expect_run(body, row, c, 44, kFiller, kBlue);
     EXPECT_TRUE(body.blank(row, 45, 48));
 }
 
@@ -237,12 +237,12 @@ void expect_boxes(int row, const std::vector<std::pair<int, std::string>> &boxes
     for (const auto &[col, label] : boxes) {
         SCOPED_TRACE(label);
         EXPECT_TRUE(body.blank(row, end, col - 1));
-        expect_text(body, row, col, "(", LIGHT_BLUE);
+        expect_text(body, row, col, "(", kLightBlue);
         if (label == ticked)
-            expect_text(body, row, col + 1, "\xFB", LIGHT_CYAN);
+            expect_text(body, row, col + 1, "\xFB", kLightCyan);
         else
-            expect_text(body, row, col + 1, "\x91", BLUE);
-        expect_text(body, row, col + 2, ")" + label, LIGHT_BLUE);
+            expect_text(body, row, col + 1, "\x91", kBlue);
+        expect_text(body, row, col + 2, ")" + label, kLightBlue);
         end = col + 3 + static_cast<int>(label.size());
     }
     EXPECT_TRUE(body.blank(row, end, 80));
@@ -250,12 +250,12 @@ void expect_boxes(int row, const std::vector<std::pair<int, std::string>> &boxes
 
 TEST(Body, ReleaseInformationBlock) {
     expect_field(5, "NAME", true);
-    expect_text(body, 5, 49, "RELEASE DATE [", LIGHT_BLUE);
+    expect_text(body, 5, 49, "RELEASE DATE [", kLightBlue);
     const std::string date = body.text(5, 63, 70);
     EXPECT_TRUE(std::regex_match(date, std::regex("[0-3o][0-9o]/[01o][0-9o]/9[67]"))) << date;
     for (int c = 63; c <= 70; ++c)
-        EXPECT_EQ(body.attr(c, 5), body.ch(c, 5) == '/' ? LIGHT_BLUE : LIGHT_CYAN) << c;
-    expect_text(body, 5, 71, "]", LIGHT_BLUE);
+        EXPECT_EQ(body.attr(c, 5), body.ch(c, 5) == '/' ? kLightBlue : kLightCyan) << c;
+    expect_text(body, 5, 71, "]", kLightBlue);
     EXPECT_TRUE(body.blank(5, 72, 80));
 
     expect_field(7, "C0DER", true);
@@ -278,7 +278,7 @@ TEST(Body, NewsTextFromColumnThreeInMagenta) {
         EXPECT_LE(t.size(), 75u) << "row " << r;
         for (int c = 3; c < 3 + static_cast<int>(t.size()); ++c)
             if (!con::blank_glyph(body.ch(c, r))) {
-                EXPECT_EQ(body.attr(c, r), MAGENTA) << "row " << r << " col " << c;
+                EXPECT_EQ(body.attr(c, r), kMagenta) << "row " << r << " col " << c;
             }
     }
 }
@@ -292,7 +292,7 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
         SCOPED_TRACE("row " + std::to_string(r) + ": " + body.utf8(r));
         const std::string row = body.text(r);
         if (row[0] == '*') {
-            EXPECT_EQ(body.attr(1, r), WHITE);
+            EXPECT_EQ(body.attr(1, r), kWhite);
             ++marked;
         } else {
             EXPECT_EQ(row[0], ' ');
@@ -306,7 +306,7 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
         EXPECT_EQ(row[75], ']');
         EXPECT_TRUE(body.blank(r, 77, 80));
         for (size_t c = close + 1; c < open; ++c)
-            EXPECT_EQ(static_cast<unsigned char>(row[c]), DOT);
+            EXPECT_EQ(static_cast<unsigned char>(row[c]), kDot);
         const std::string role = row.substr(open + 1, 75 - open - 1);
         if (r == 29) {
             EXPECT_EQ(role, "PREZiDENT/F0UNDER/C0DER");
@@ -325,7 +325,7 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
             const bool name = (c > 5 && c < static_cast<int>(close) + 1) ||
                               (c > static_cast<int>(open) + 1 && c < 76);
             if (!con::blank_glyph(body.ch(c, r))) {
-                EXPECT_EQ(body.attr(c, r), name ? LIGHT_BLUE : BLUE) << "col " << c;
+                EXPECT_EQ(body.attr(c, r), name ? kLightBlue : kBlue) << "col " << c;
             }
         }
     }
@@ -335,20 +335,20 @@ TEST(Body, MembersWithRolesEndingInColumn75) {
 void expect_board(int r, std::set<std::string> &hq_tags) {
     SCOPED_TRACE("row " + std::to_string(r) + ": " + body.utf8(r));
     const std::string row = body.text(r);
-    EXPECT_TRUE(row[0] == ' ' || (row[0] == '*' && body.attr(1, r) == WHITE));
+    EXPECT_TRUE(row[0] == ' ' || (row[0] == '*' && body.attr(1, r) == kWhite));
     EXPECT_TRUE(body.blank(r, 2, 4));
     // Name left-aligned in 5-24, dots after it.
     int c = 5;
-    while (c <= 24 && body.ch(c, r) != DOT)
-        EXPECT_EQ(body.attr(c++, r), LIGHT_MAGENTA);
+    while (c <= 24 && body.ch(c, r) != kDot)
+        EXPECT_EQ(body.attr(c++, r), kLightMagenta);
     EXPECT_GT(c, 5);
-    expect_run(body, r, c, 24, DOT, MAGENTA);
+    expect_run(body, r, c, 24, kDot, kMagenta);
     EXPECT_TRUE(body.blank(r, 25, 26));
     // The country code ends in column 30.
     const std::string code = row.substr(26, 4);
     EXPECT_TRUE(std::regex_match(code, std::regex("\\+\\+[0-9]{2}|\\+[0-9]{3}"))) << code;
     for (int k = 27; k <= 30; ++k)
-        EXPECT_EQ(body.attr(k, r), body.ch(k, r) == '+' ? MAGENTA : LIGHT_MAGENTA);
+        EXPECT_EQ(body.attr(k, r), body.ch(k, r) == '+' ? kMagenta : kLightMagenta);
     EXPECT_EQ(row[30], ' ');
     // Made-up numbers in the 555-o1xx form known from films, so that no
     // real line is printed.
@@ -357,25 +357,25 @@ void expect_board(int r, std::set<std::string> &hq_tags) {
     EXPECT_FALSE(con::blank_glyph(static_cast<unsigned char>(field[0])));
     for (int k = 32; k <= 43; ++k)
         if (!con::blank_glyph(body.ch(k, r))) {
-            EXPECT_EQ(body.attr(k, r), LIGHT_MAGENTA);
+            EXPECT_EQ(body.attr(k, r), kLightMagenta);
         }
     EXPECT_EQ(row[43], ' ');
     EXPECT_TRUE(std::regex_match(row.substr(44, 3), std::regex("\\([0-9]\\)")));
-    expect_text(body, r, 45, "(", MAGENTA);
-    EXPECT_EQ(body.attr(46, r), LIGHT_MAGENTA);
-    expect_text(body, r, 47, ")", MAGENTA);
+    expect_text(body, r, 45, "(", kMagenta);
+    EXPECT_EQ(body.attr(46, r), kLightMagenta);
+    expect_text(body, r, 47, ")", kMagenta);
     EXPECT_TRUE(body.blank(r, 48, 49));
     // Sysop from 50, dots, the tag ending in 76.
     size_t open = row.rfind('[');
     EXPECT_EQ(row[75], ']');
     EXPECT_TRUE(body.blank(r, 77, 80));
     c = 50;
-    while (c <= 76 && body.ch(c, r) != DOT)
-        EXPECT_EQ(body.attr(c++, r), LIGHT_MAGENTA);
+    while (c <= 76 && body.ch(c, r) != kDot)
+        EXPECT_EQ(body.attr(c++, r), kLightMagenta);
     EXPECT_GT(c, 50);
-    expect_run(body, r, c, static_cast<int>(open), DOT, MAGENTA);
+    expect_run(body, r, c, static_cast<int>(open), kDot, kMagenta);
     for (int k = static_cast<int>(open) + 1; k <= 76; ++k)
-        EXPECT_EQ(body.attr(k, r), MAGENTA);
+        EXPECT_EQ(body.attr(k, r), kMagenta);
     const std::string tag = row.substr(open, 76 - open);
     if (r == 54) {
         EXPECT_EQ(tag, "[WHQ]");
@@ -394,16 +394,16 @@ TEST(Body, WebPageBoardsAndTheirLegend) {
     EXPECT_TRUE(body.blank(52, 1, 4));
     EXPECT_TRUE(body.blank(52, 77, 80));
     int first = 5, last = 76;
-    while (body.ch(first, 52) == DOT)
+    while (body.ch(first, 52) == kDot)
         ++first;
-    while (body.ch(last, 52) == DOT)
+    while (body.ch(last, 52) == kDot)
         --last;
     const int n = last - first + 1, left = first - 5, right = 76 - last;
     EXPECT_GT(n, 8);
     EXPECT_EQ(left, ceil_half(72 - n));
     EXPECT_EQ(right, (72 - n) / 2);
     for (int c = 5; c <= 76; ++c)
-        EXPECT_EQ(body.attr(c, 52), c < first || c > last ? MAGENTA : LIGHT_MAGENTA);
+        EXPECT_EQ(body.attr(c, 52), c < first || c > last ? kMagenta : kLightMagenta);
     EXPECT_EQ(body.text(52, first, last).find(' '), std::string::npos);
 
     std::set<std::string> hq_tags;
@@ -415,7 +415,7 @@ TEST(Body, WebPageBoardsAndTheirLegend) {
                             "CHQ]"),
               1u);
 
-    expect_text(body, 78, 5, "(*) Inactivity warning, call the WHQ ASAP", WHITE);
+    expect_text(body, 78, 5, "(*) Inactivity warning, call the WHQ ASAP", kWhite);
     EXPECT_TRUE(body.blank(78, 1, 4));
     EXPECT_TRUE(body.blank(78, 46, 80));
 }
@@ -431,7 +431,7 @@ TEST(Body, GreetingsCentredNamesJoinedBySlashes) {
         EXPECT_NE(t.find('/'), std::string::npos);
         for (size_t i = 0; i < t.size(); ++i)
             if (t[i] != ' ') {
-                EXPECT_EQ(body.attr(first + static_cast<int>(i), r), BLUE);
+                EXPECT_EQ(body.attr(first + static_cast<int>(i), r), kBlue);
             }
     }
 }
@@ -448,9 +448,9 @@ void expect_words(int r, int first, int last) {
         unsigned char ch = body.ch(c, r);
         if (con::blank_glyph(ch)) continue;
         if (ch == '-' || ch == '&') {
-            EXPECT_TRUE(body.attr(c, r) == LIGHT_MAGENTA || body.attr(c, r) == MAGENTA);
+            EXPECT_TRUE(body.attr(c, r) == kLightMagenta || body.attr(c, r) == kMagenta);
         } else
-            EXPECT_EQ(body.attr(c, r), LIGHT_MAGENTA) << "row " << r << " col " << c;
+            EXPECT_EQ(body.attr(c, r), kLightMagenta) << "row " << r << " col " << c;
     }
 }
 
@@ -463,20 +463,20 @@ void expect_release_tail(int r, int title_col) {
     EXPECT_GT(62 - static_cast<int>(open), 0) << "a handle";
     int lead = static_cast<int>(open); // 1-based column before '('
     int title_end = lead;
-    while (body.ch(title_end, r) == DOT)
+    while (body.ch(title_end, r) == kDot)
         --title_end;
     EXPECT_LT(title_end, lead) << "a leader before the handles";
     EXPECT_GE(title_end, title_col) << "a title";
     expect_words(r, title_col, title_end);
-    expect_run(body, r, title_end + 1, lead, DOT, MAGENTA);
-    expect_text(body, r, lead + 1, "(", MAGENTA);
+    expect_run(body, r, title_end + 1, lead, kDot, kMagenta);
+    expect_text(body, r, lead + 1, "(", kMagenta);
     expect_words(r, lead + 2, 63);
-    expect_text(body, r, 64, ")", MAGENTA);
+    expect_text(body, r, 64, ")", kMagenta);
     EXPECT_TRUE(body.blank(r, 65, 66));
     const std::string date = row.substr(66, 10);
     EXPECT_TRUE(std::regex_match(date, std::regex("\\[[0-3o][0-9o]/[01o][0-9o]/9[67]\\]"))) << date;
     for (int c = 67; c <= 76; ++c)
-        EXPECT_EQ(body.attr(c, r), MAGENTA);
+        EXPECT_EQ(body.attr(c, r), kMagenta);
     EXPECT_TRUE(body.blank(r, 77, 80));
 }
 
@@ -489,8 +489,8 @@ TEST(Body, ReleaseListColumns) {
         ++releases;
         EXPECT_TRUE(body.blank(r, 1, 2));
         EXPECT_TRUE(body.blank(r, 4, 4));
-        if (body.ch(3, r) == TICK) {
-            EXPECT_EQ(body.attr(3, r), LIGHT_CYAN);
+        if (body.ch(3, r) == kTick) {
+            EXPECT_EQ(body.attr(3, r), kLightCyan);
             ++ticks;
         } else
             EXPECT_EQ(row[2], ' ');
@@ -498,7 +498,7 @@ TEST(Body, ReleaseListColumns) {
         EXPECT_TRUE(std::regex_match(file, std::regex("QTX-[0-9A-Za-z]{1,4}\\.Z[iI]P *"))) << file;
         expect_words(r, 5, 16);
         EXPECT_TRUE(body.blank(r, 17, 19));
-        expect_text(body, r, 20, "[", MAGENTA);
+        expect_text(body, r, 20, "[", kMagenta);
         size_t close = row.find(']', 20);
         ASSERT_NE(close, std::string::npos);
         const std::string kind = row.substr(20, close - 20);
@@ -511,7 +511,7 @@ TEST(Body, ReleaseListColumns) {
             EXPECT_TRUE(kinds.count(kind)) << kind;
         }
         expect_words(r, 21, static_cast<int>(close));
-        expect_text(body, r, static_cast<int>(close) + 1, "]", MAGENTA);
+        expect_text(body, r, static_cast<int>(close) + 1, "]", kMagenta);
         EXPECT_TRUE(body.blank(r, static_cast<int>(close) + 2, title_col - 1));
         EXPECT_FALSE(con::blank_glyph(body.ch(title_col, r)));
         bool continued = false;
@@ -597,7 +597,7 @@ TEST(Body, TickLegendAndClosingLineCentred) {
     for (int c = first; c < first + static_cast<int>(t.size()); ++c) {
         if (con::blank_glyph(body.ch(c, 156))) continue;
         bool cyan = c == first || (c >= name_first && c <= name_last);
-        EXPECT_EQ(body.attr(c, 156), cyan ? LIGHT_CYAN : MAGENTA) << "col " << c;
+        EXPECT_EQ(body.attr(c, 156), cyan ? kLightCyan : kMagenta) << "col " << c;
     }
 
     t = trimmed(body, 161, &first);
@@ -606,7 +606,7 @@ TEST(Body, TickLegendAndClosingLineCentred) {
     EXPECT_NE(t.find("QTX"), std::string::npos) << "signed with the group tag";
     for (int c = first; c < first + static_cast<int>(t.size()); ++c)
         if (!con::blank_glyph(body.ch(c, 161))) {
-            EXPECT_EQ(body.attr(c, 161), LIGHT_CYAN);
+            EXPECT_EQ(body.attr(c, 161), kLightCyan);
         }
 }
 
@@ -617,7 +617,7 @@ TEST(Header, LogoBetweenFlanksInItsColours) {
     for (int r = 1; r <= 6; ++r) {
         SCOPED_TRACE("row " + std::to_string(r) + ": " + header.utf8(r));
         const unsigned char flank = r == 2 || r == 6 ? '=' : r >= 3 ? '%' : 0;
-        const unsigned char flank_attr = flank == '=' ? BLUE : LIGHT_BLUE;
+        const unsigned char flank_attr = flank == '=' ? kBlue : kLightBlue;
         int left = 0, right = 0;
         if (flank) {
             while (header.ch(left + 1, r) == flank)
@@ -641,7 +641,7 @@ TEST(Header, LogoBetweenFlanksInItsColours) {
             if (con::blank_glyph(ch)) continue;
             EXPECT_GE(c, 5);
             EXPECT_LE(c, 75);
-            EXPECT_EQ(header.attr(c, r), LIGHT_MAGENTA) << "col " << c;
+            EXPECT_EQ(header.attr(c, r), kLightMagenta) << "col " << c;
             bullets += ch == 0xF9;
             twos += ch == 0xFD;
             EXPECT_TRUE(ch == 0xF9 || ch == 0xFD || (ch > 0x20 && ch < 0x7F)) << "col " << c;

@@ -17,7 +17,7 @@ using headless::ext;
 using headless::text;
 using Bytes = std::vector<unsigned char>;
 
-const int LAST_TOP = 145;
+const int kLastTop = 145;
 
 Bytes operator+(Bytes a, const Bytes &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -37,7 +37,7 @@ bool rows_equal(const con::Screen &s, int screen_row, const unsigned char *image
 // The body row shown first in the window, or -1 when the window is no body view.
 int window_top(const con::Screen &s) {
     int found = -1;
-    for (int top = 0; top <= LAST_TOP; ++top) {
+    for (int top = 0; top <= kLastTop; ++top) {
         bool all = true;
         for (int r = 0; r < 16 && all; ++r)
             all = rows_equal(s, 8 + r, BODY + (top + r) * 160);
@@ -112,35 +112,37 @@ TEST_P(Scrolling, WindowFollowsTheKeyTable) {
     EXPECT_EQ(tail, c.tops);
 }
 
-const Bytes UP = ext(pckeys::kUp), DOWN = ext(pckeys::kDown), PGUP = ext(pckeys::kPgUp),
-            PGDN = ext(pckeys::kPgDn), HOME = ext(pckeys::kHome), END = ext(pckeys::kEnd);
+const Bytes kUp = ext(pckeys::kUp), kDown = ext(pckeys::kDown), kPgUp = ext(pckeys::kPgUp),
+            kPgDn = ext(pckeys::kPgDn), kHome = ext(pckeys::kHome), kEnd = ext(pckeys::kEnd);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Scrolling,
     ::testing::Values(
-        Case{"up at the top stays, both bytes redraw", UP, {0, 0, 0}},
-        Case{"down twice", DOWN + DOWN, {0, 1, 1, 2}},
-        Case{"down at the end stays", END + DOWN, {145, 145, 145}},
-        Case{"page up from 15 by the subtraction", PGDN + PGUP, {15, 15, 0}},
-        Case{"page up from 16 gives 1", PGDN + DOWN + PGUP, {16, 16, 1}},
-        Case{"page up from 3 by the clamp", times(3, DOWN) + PGUP, {3, 3, 0}},
-        Case{"page down from 130 by the addition", END + times(15, UP) + PGDN, {130, 130, 145}},
-        Case{"page down from 129 gives 144", END + times(16, UP) + PGDN, {129, 129, 144}},
-        Case{"page down from 140 by the clamp", END + times(5, UP) + PGDN, {140, 140, 145}},
-        Case{"nine page downs, then a tenth", times(10, PGDN), {0,   0,   15,  15,  30,  30,  45,
-                                                                45,  60,  60,  75,  75,  90,  90,
-                                                                105, 105, 120, 120, 135, 135, 145}},
-        Case{"ten page ups from the end", END + times(10, PGUP), {145, 130, 130, 115, 115, 100, 100,
-                                                                  85,  85,  70,  70,  55,  55,  40,
-                                                                  40,  25,  25,  10,  10,  0}},
-        Case{"end then up", END + UP, {145, 145, 144}},
-        Case{"home then page down", END + HOME + PGDN, {0, 0, 15}},
+        Case{"up at the top stays, both bytes redraw", kUp, {0, 0, 0}},
+        Case{"down twice", kDown + kDown, {0, 1, 1, 2}},
+        Case{"down at the end stays", kEnd + kDown, {145, 145, 145}},
+        Case{"page up from 15 by the subtraction", kPgDn + kPgUp, {15, 15, 0}},
+        Case{"page up from 16 gives 1", kPgDn + kDown + kPgUp, {16, 16, 1}},
+        Case{"page up from 3 by the clamp", times(3, kDown) + kPgUp, {3, 3, 0}},
+        Case{"page down from 130 by the addition", kEnd + times(15, kUp) + kPgDn, {130, 130, 145}},
+        Case{"page down from 129 gives 144", kEnd + times(16, kUp) + kPgDn, {129, 129, 144}},
+        Case{"page down from 140 by the clamp", kEnd + times(5, kUp) + kPgDn, {140, 140, 145}},
+        Case{"nine page downs, then a tenth",
+             times(10, kPgDn),
+             {0,  0,  15, 15,  30,  30,  45,  45,  60,  60, 75,
+              75, 90, 90, 105, 105, 120, 120, 135, 135, 145}},
+        Case{
+            "ten page ups from the end",
+            kEnd + times(10, kPgUp),
+            {145, 130, 130, 115, 115, 100, 100, 85, 85, 70, 70, 55, 55, 40, 40, 25, 25, 10, 10, 0}},
+        Case{"end then up", kEnd + kUp, {145, 145, 144}},
+        Case{"home then page down", kEnd + kHome + kPgDn, {0, 0, 15}},
         Case{"capital letters are the scan codes", text("PPPH"), {1, 2, 3, 2}},
         Case{"Q and I page", text("QQI"), {15, 30, 15}},
         Case{"O ends, G goes home", text("OG"), {145, 0}},
         Case{"lower-case letters do nothing", text("Phpiqgo"), {1, 1, 1, 1, 1, 1, 1}},
-        Case{"an F-key's two bytes redraw the same window", DOWN + ext(pckeys::kF1), {1, 1, 1}},
-        Case{"Ctrl-C is an ordinary byte", DOWN + Bytes{3}, {1, 1}}),
+        Case{"an F-key's two bytes redraw the same window", kDown + ext(pckeys::kF1), {1, 1, 1}},
+        Case{"Ctrl-C is an ordinary byte", kDown + Bytes{3}, {1, 1}}),
     [](const auto &info) {
         std::string n = info.param.what;
         for (char &ch : n)
@@ -232,8 +234,8 @@ headless::Options display(int mode, int attr) {
 INSTANTIATE_TEST_SUITE_P(
     Displays, Exit,
     ::testing::Values(ExitCase{"at once", display(3, 0x07), {27}, 1},
-                      ExitCase{"after scrolling", display(3, 0x1E), DOWN + PGDN + Bytes{27}, 5},
-                      ExitCase{"Esc stops what follows", display(3, 0x07), Bytes{27} + DOWN, 1},
-                      ExitCase{"in 80 x 50", display(64, 0x07), END + Bytes{27}, 3}));
+                      ExitCase{"after scrolling", display(3, 0x1E), kDown + kPgDn + Bytes{27}, 5},
+                      ExitCase{"Esc stops what follows", display(3, 0x07), Bytes{27} + kDown, 1},
+                      ExitCase{"in 80 x 50", display(64, 0x07), kEnd + Bytes{27}, 3}));
 
 } // namespace
