@@ -87,23 +87,23 @@ TEST(ModuleCheck, SoundModulesPass) {
 }
 
 TEST(ModuleCheck, EachFaultIsReported) {
-    constexpr std::size_t order = hsc::kOrderOffset;
+    constexpr std::size_t kOrder = hsc::kOrderOffset;
     constexpr std::size_t kCell0 = hsc::kPatternOffset; // pattern 0, row 0, channel 0
     const Fault faults[] = {
         {"short image", [](auto &m) { m.resize(m.size() - 3); }, "shorter than"},
         {"trailing bytes", [](auto &m) { m.resize(m.size() + 5); }, "follow the last pattern"},
-        {"no start", [](auto &m) { m[order] = 0xFF; }, "position 0"},
-        {"pattern number", [](auto &m) { m[order + 1] = 0x33; }, "pattern numbers go up to"},
+        {"no start", [](auto &m) { m[kOrder] = 0xFF; }, "position 0"},
+        {"pattern number", [](auto &m) { m[kOrder + 1] = 0x33; }, "pattern numbers go up to"},
         {"jump to a jump",
          [](auto &m) {
-             m[order] = 1;
-             m[order + 1] = 0x80;
-             m[order + 2] = 0x81;
+             m[kOrder] = 1;
+             m[kOrder + 1] = 0x80;
+             m[kOrder + 2] = 0x81;
          },
          "does not hold a pattern"},
-        {"jump past the patterns", [](auto &m) { m[order + 2] = 0x85; }, "jump target"},
-        {"junk after the end", [](auto &m) { m[order + 10] = 0x01; }, "follows the end marker"},
-        {"odd end marker", [](auto &m) { m[order + 2] = 0xC0; }, "end marker as FF"},
+        {"jump past the patterns", [](auto &m) { m[kOrder + 2] = 0x85; }, "jump target"},
+        {"junk after the end", [](auto &m) { m[kOrder + 10] = 0x01; }, "follows the end marker"},
+        {"odd end marker", [](auto &m) { m[kOrder + 2] = 0xC0; }, "end marker as FF"},
         {"instrument number",
          [](auto &m) {
              m[kCell0] = 0x80;
