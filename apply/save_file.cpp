@@ -58,7 +58,7 @@ void sync_directory_of(const std::string &name) {
 
 // ".NAME.xxxxxx" beside `path`, with six random letters and digits.
 std::string fresh_name_beside(const std::string &path) {
-    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
         unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
@@ -71,7 +71,7 @@ std::string fresh_name_beside(const std::string &path) {
     }
     std::string suffix = ".";
     for (unsigned char r : random)
-        suffix += LETTERS[r % (sizeof LETTERS - 1)];
+        suffix += kLetters[r % (sizeof kLetters - 1)];
     std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos) return "." + path + suffix;
     return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + suffix;
