@@ -110,6 +110,7 @@ long long KeyDecoder::deadline() const {
     case State::kGround:
         return -1;
     case State::kEsc:
+    case State::kStringStart:
         return started_ms_ + kEscTimeoutMs;
     default:
         return started_ms_ + kSequenceTimeoutMs;
@@ -127,10 +128,13 @@ bool KeyDecoder::take_cursor_report(int &row, int &col) {
 void KeyDecoder::expire(long long now_ms, std::vector<unsigned char> &out) {
     long long d = deadline();
     if (d < 0 || now_ms < d) return;
-    if (state_ == State::kEsc) out.push_back(27);
-    // Anything else left unfinished was not a key: dropped.
+    State was = state_;
     state_ = State::kGround;
     params_.clear();
+    if (was == State::kEsc) out.push_back(27);
+    // A string introducer with nothing after it was Alt with that key.
+    if (was == State::kStringStart) after_esc(string_intro_, now_ms, out);
+    // Anything else left unfinished was not a key: dropped.
 }
 
 void KeyDecoder::feed(const unsigned char *data, size_t len, long long now_ms,
@@ -159,18 +163,25 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         } else if (b == 'O') {
             start_sequence(State::kSs3, now);
         } else if (b == ']') {
-            start_sequence(State::kOsc, now); // a reply such as a colour report
+            start_sequence(State::kString, now); // a reply such as a colour report
+        } else if (b == 'P' || b == 'X' || b == '^' || b == '_') {
+            // DCS, SOS, PM, APC: replies such as DECRQSS; alone, Alt with the key.
+            start_sequence(State::kStringStart, now);
+            string_intro_ = b;
         } else if (b == '\\') {
             // the end of a string sequence whose start was lost
-        } else if (pckeys::alt_letter_scan(static_cast<char>(b))) {
-            extended(out, pckeys::alt_letter_scan(static_cast<char>(b)));
-        } else if (pckeys::alt_digit_scan(static_cast<char>(b))) {
-            extended(out, pckeys::alt_digit_scan(static_cast<char>(b)));
         } else {
-            // Esc and then another key (a second Esc included): both count.
-            out.push_back(27);
-            ground(b, now, out);
+            after_esc(b, now, out);
         }
+        return;
+
+    case State::kStringStart:
+        state_ = State::kString;
+        byte(b, now, out);
+        return;
+
+    case State::kMouse:
+        if (!mouse_byte(b)) ground(b, now, out);
         return;
 
     case State::kCsi:
@@ -185,6 +196,13 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         }
         if (b >= 0x20 && b <= 0x3F) {
             if (params_.size() < 64) params_ += static_cast<char>(b);
+            return;
+        }
+        if (b == 'M' && params_.empty()) {
+            // An X10 mouse report: three raw characters follow.
+            start_sequence(State::kMouse, now);
+            mouse_left_ = 3;
+            mouse_continuation_ = false;
             return;
         }
         if (b >= 0x40 && b <= 0x7E) {
@@ -210,19 +228,19 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         ground(b, now, out);
         return;
 
-    case State::kOsc:
+    case State::kString:
         // Ends with BEL or ESC backslash; a C0 byte other than ESC breaks it off.
         if (b == 7) {
             state_ = State::kGround;
         } else if (b == 27) {
-            state_ = State::kOscEsc;
+            state_ = State::kStringEsc;
         } else if (b < 0x20) {
             state_ = State::kGround;
             ground(b, now, out);
         }
         return;
 
-    case State::kOscEsc:
+    case State::kStringEsc:
         state_ = State::kGround;
         if (b != '\\') byte(27, now, out), byte(b, now, out);
         return;
@@ -252,6 +270,43 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
         ground(b, now, out);
         return;
     }
+}
+
+// What Esc and then `b` are when they start no sequence.
+void KeyDecoder::after_esc(unsigned char b, long long now, std::vector<unsigned char> &out) {
+    if (pckeys::alt_letter_scan(static_cast<char>(b))) {
+        extended(out, pckeys::alt_letter_scan(static_cast<char>(b)));
+    } else if (pckeys::alt_digit_scan(static_cast<char>(b))) {
+        extended(out, pckeys::alt_digit_scan(static_cast<char>(b)));
+    } else {
+        // Esc and then another key (a second Esc included): both count.
+        out.push_back(27);
+        ground(b, now, out);
+    }
+}
+
+// The report's button and coordinates are single bytes, or UTF-8 characters
+// where the terminal encodes large coordinates so (mode 1005). True when `b`
+// belongs to the report.
+bool KeyDecoder::mouse_byte(unsigned char b) {
+    if (mouse_continuation_) {
+        mouse_continuation_ = false;
+        if ((b & 0xC0) == 0x80) {
+            if (--mouse_left_ == 0) state_ = State::kGround;
+            return true;
+        }
+        // The lead byte was a coordinate of its own.
+        if (--mouse_left_ == 0) {
+            state_ = State::kGround;
+            return false;
+        }
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+        mouse_continuation_ = true;
+        return true;
+    }
+    if (--mouse_left_ == 0) state_ = State::kGround;
+    return true;
 }
 
 void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned char> &out) {

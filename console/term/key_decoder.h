@@ -30,9 +30,24 @@ class KeyDecoder {
     bool take_cursor_report(int &row, int &col);
 
   private:
-    enum class State { kGround, kEsc, kCsi, kSs3, kOsc, kOscEsc, kLinuxFn, kUtf8 };
+    // kString: the body of an OSC, DCS, SOS, PM or APC string, up to its end;
+    // kStringStart: its introducer alone so far, which may be Alt with a key.
+    enum class State {
+        kGround,
+        kEsc,
+        kCsi,
+        kSs3,
+        kStringStart,
+        kString,
+        kStringEsc,
+        kMouse,
+        kLinuxFn,
+        kUtf8
+    };
     void byte(unsigned char b, long long now, std::vector<unsigned char> &out);
     void ground(unsigned char b, long long now, std::vector<unsigned char> &out);
+    void after_esc(unsigned char b, long long now, std::vector<unsigned char> &out);
+    bool mouse_byte(unsigned char b);
     void finish_csi(unsigned char final_byte, std::vector<unsigned char> &out);
     void finish_ss3(unsigned char final_byte, std::vector<unsigned char> &out);
     void start_sequence(State s, long long now);
@@ -43,6 +58,9 @@ class KeyDecoder {
     char32_t utf8_code_ = 0;
     int utf8_left_ = 0;
     int utf8_len_ = 0;
+    unsigned char string_intro_ = 0;  // the byte after Esc that opened a string
+    int mouse_left_ = 0;              // characters of an X10 mouse report still to come
+    bool mouse_continuation_ = false; // inside a UTF-8 encoded coordinate
     bool expect_report_ = false;
     bool have_report_ = false;
     int report_row_ = 0, report_col_ = 0;

@@ -160,6 +160,26 @@ const Case CASES[] = {
      at0("\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x1b\\y"),
      {'x', 'y'}},
     {"colour report broken by a key sequence", at0("\x1b]11;rgb:00\x1b[A"), UP},
+    // Reports a terminal sends unasked or left on: nothing typed.
+    {"X10 mouse report", at0("\x1b[M #$a"), {'a'}},
+    {"X10 mouse report with coordinates above 95",
+     at0("\x1b[M\x20\xff\xfe"
+         "b"),
+     {'b'}},
+    {"UTF-8 mouse report (1005)",
+     at0("\x1b[M\x20\xc3\xa0\xc2\xa1"
+         "c"),
+     {'c'}},
+    {"mouse report split across reads", {{0, "\x1b[M"}, {2, " #"}, {4, "$d"}}, {'d'}},
+    {"SGR mouse press and release", at0("\x1b[<0;12;5M\x1b[<0;12;5me"), {'e'}},
+    {"urxvt mouse report", at0("\x1b[32;12;5Mf"), {'f'}},
+    {"DCS reply (DECRQSS)", at0("\x1bP1$r0m\x1b\\g"), {'g'}},
+    {"DCS reply ended by BEL", at0("\x1bP>|xterm(390)\x07h"), {'h'}},
+    {"APC, PM and SOS strings", at0("\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\i"), {'i'}},
+    {"DCS in pieces", {{0, "\x1bP1$"}, {3, "r0"}, {6, "m\x1b"}, {9, "\\j"}}, {'j'}},
+    {"alt+shift+p alone", at0("\x1bP"), {0, 0x19}},
+    {"alt+shift+p, later a key", {{0, "\x1bP"}, {80, "k"}}, {0, 0x19, 'k'}},
+    {"alt+^ alone", at0("\x1b^"), {27, '^'}},
     {"late cursor report swallowed",
      at0("\x1b[12;40R"
          "k"),
