@@ -7,6 +7,7 @@
 #include "bin_import.h"
 #include "cell_input.h"
 #include "tool_main.h"
+#include "vga_picture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,7 +109,8 @@ int run(int argc, char **argv) {
                     replaced);
         if (sauce.title.empty()) sauce.title = img.name;
         if (sauce.date.empty()) sauce.date = today();
-        if (!font_given && img.height > 25 && img.height <= 50) sauce.font = "IBM VGA50";
+        // ANSI viewers show the 8x8 font where the VGA's text mode would.
+        if (!font_given && vga::glyph_height_for_rows(img.height) == 8) sauce.font = "IBM VGA50";
         write_file(files[1], art + sauce_record(img, sauce, art.size()));
     } else {
         write_file(files[1], picture_source_of(img));
