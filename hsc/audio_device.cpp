@@ -12,7 +12,7 @@ namespace hsc {
 
 namespace {
 
-std::atomic<DeviceState> device_state{DeviceState::closed};
+std::atomic<DeviceState> device_state{DeviceState::kClosed};
 
 void fill_audio(void *userdata, Uint8 *stream, int len) {
     const std::size_t frames = static_cast<std::size_t>(len) / 2;
@@ -31,14 +31,14 @@ int open_device(void *) {
     silence_audio_library_messages();
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        device_state = DeviceState::unavailable;
+        device_state = DeviceState::kUnavailable;
         return 0;
     }
     SDL_AudioSpec want{};
-    want.freq = program_rate;
+    want.freq = kProgramRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = device_buffer_frames;
+    want.samples = kDeviceBufferFrames;
     want.callback = fill_audio;
     want.userdata = &program_player();
     // The device may keep its own rate: the player resamples the chip to it
@@ -48,12 +48,12 @@ int open_device(void *) {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device_state = DeviceState::unavailable;
+        device_state = DeviceState::kUnavailable;
         return 0;
     }
     program_player().set_rate(have.freq);
     SDL_PauseAudioDevice(device, 0);
-    device_state = DeviceState::open;
+    device_state = DeviceState::kOpen;
     return 0;
 }
 
@@ -61,7 +61,7 @@ int open_device(void *) {
 
 SongRenderer &program_player() {
     // Never destroyed: the audio thread may pull from it until the very end.
-    static SongRenderer *player = new SongRenderer(program_rate);
+    static SongRenderer *player = new SongRenderer(kProgramRate);
     return *player;
 }
 
@@ -69,12 +69,12 @@ void start_audio_device() {
     static std::once_flag once;
     std::call_once(once, [] {
         program_player();
-        device_state = DeviceState::opening;
+        device_state = DeviceState::kOpening;
         // An SDL thread, so that SDL frees what it keeps per thread when it ends.
         if (SDL_Thread *t = SDL_CreateThread(open_device, "audio open", nullptr))
             SDL_DetachThread(t);
         else
-            device_state = DeviceState::unavailable;
+            device_state = DeviceState::kUnavailable;
     });
 }
 

@@ -8,12 +8,12 @@ namespace hsc {
 // 1024 frames at 48000 Hz: 21 ms a buffer, so a stop is heard within that.
 // Longer buffers would delay it more; shorter ones cost more CPU (each wake-up
 // finds the emulator cold).
-constexpr int device_buffer_frames = 1024;
+constexpr int kDeviceBufferFrames = 1024;
 
 // The player the four calls drive; it lives until the process ends.
 SongRenderer &program_player();
 
-enum class DeviceState { closed, opening, open, unavailable };
+enum class DeviceState { kClosed, kOpening, kOpen, kUnavailable };
 
 // Opens the device on a thread of its own the first time (the program never
 // waits for the audio system) with every message of the audio libraries kept

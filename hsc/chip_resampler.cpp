@@ -11,12 +11,12 @@ namespace {
 
 // Small pulls keep the chip close to what is heard: it runs this many frames
 // ahead at most, besides the filter's own reach.
-constexpr std::size_t pull_frames = 128;
+constexpr std::size_t kPullFrames = 128;
 
 } // namespace
 
 ChipResampler::ChipResampler(int from_rate, int to_rate, Source source)
-    : soxr_(nullptr), source_(std::move(source)), input_(pull_frames) {
+    : soxr_(nullptr), source_(std::move(source)), input_(kPullFrames) {
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     // Dither would make two renders of one song differ.
     io.flags = SOXR_NO_DITHER;
@@ -24,7 +24,7 @@ ChipResampler::ChipResampler(int from_rate, int to_rate, Source source)
     soxr_error_t error = nullptr;
     soxr_ = soxr_create(from_rate, to_rate, 1, &error, &io, &quality, nullptr);
     if (error) throw std::runtime_error(error);
-    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, pull_frames);
+    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, kPullFrames);
 }
 
 ChipResampler::~ChipResampler() {
@@ -54,7 +54,7 @@ void ChipResampler::output(std::int16_t *out, std::size_t frames) {
 void ChipResampler::clear() {
     // Clearing forgets the input function too.
     soxr_clear(soxr_);
-    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, pull_frames);
+    soxr_set_input_fn(soxr_, &ChipResampler::pull, this, kPullFrames);
 }
 
 } // namespace hsc

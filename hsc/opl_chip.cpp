@@ -14,36 +14,36 @@ namespace {
 
 std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
     switch (emulator) {
-    case Emulator::nuked:
+    case Emulator::kNuked:
         return std::make_unique<CNemuopl>(rate);
-    case Emulator::woody:
+    case Emulator::kWoody:
         return std::make_unique<CWemuopl>(rate, true, false);
-    case Emulator::ken:
+    case Emulator::kKen:
         return std::make_unique<CKemuopl>(rate, true, false);
-    case Emulator::mame:
+    case Emulator::kMame:
         return std::make_unique<CTemuopl>(rate, true, false);
     }
     return nullptr;
 }
 
-constexpr std::size_t stereo_chunk = 512;
-constexpr std::string_view names[] = {"nuked", "woody", "ken", "mame"};
+constexpr std::size_t kStereoChunk = 512;
+constexpr std::string_view kNames[] = {"nuked", "woody", "ken", "mame"};
 
 } // namespace
 
 std::string_view emulator_name(Emulator emulator) {
-    return names[static_cast<std::size_t>(emulator)];
+    return kNames[static_cast<std::size_t>(emulator)];
 }
 
 std::optional<Emulator> emulator_by_name(std::string_view name) {
-    for (Emulator e : all_emulators)
+    for (Emulator e : kAllEmulators)
         if (emulator_name(e) == name) return e;
     return std::nullopt;
 }
 
 OplChip::OplChip(Emulator emulator, int rate)
-    : opl_(make_opl(emulator, rate)), stereo_(emulator == Emulator::nuked) {
-    if (stereo_) stereo_buffer_.resize(stereo_chunk * 2);
+    : opl_(make_opl(emulator, rate)), stereo_(emulator == Emulator::kNuked) {
+    if (stereo_) stereo_buffer_.resize(kStereoChunk * 2);
 }
 
 OplChip::~OplChip() = default;
@@ -55,7 +55,7 @@ void OplChip::generate(std::int16_t *out, std::size_t frames) {
     }
     // In OPL2 mode both sides carry the same signal: keep the left one.
     while (frames > 0) {
-        std::size_t n = std::min(frames, stereo_chunk);
+        std::size_t n = std::min(frames, kStereoChunk);
         opl_->update(stereo_buffer_.data(), static_cast<int>(n));
         for (std::size_t i = 0; i < n; ++i)
             out[i] = stereo_buffer_[2 * i];

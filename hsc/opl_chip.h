@@ -13,19 +13,19 @@ class Copl;
 namespace hsc {
 
 enum class Emulator {
-    nuked, // Nuked OPL3, cycle-exact: the reference
-    woody, // DOSBox's OPL emulator
-    ken,   // Ken Silverman's ADLIBEMU
-    mame,  // Tatsuyuki Satoh's fmopl from MAME
+    kNuked, // Nuked OPL3, cycle-exact: the reference
+    kWoody, // DOSBox's OPL emulator
+    kKen,   // Ken Silverman's ADLIBEMU
+    kMame,  // Tatsuyuki Satoh's fmopl from MAME
 };
 
 // The one the player uses: the reference itself, since at the chip's own rate
 // a program playing a nine-voice song with it stays within 2 % of one core.
 // bench/hsc measures them all.
-constexpr Emulator player_emulator = Emulator::nuked;
+constexpr Emulator kPlayerEmulator = Emulator::kNuked;
 
-constexpr Emulator all_emulators[] = {Emulator::nuked, Emulator::woody, Emulator::ken,
-                                      Emulator::mame};
+constexpr Emulator kAllEmulators[] = {Emulator::kNuked, Emulator::kWoody, Emulator::kKen,
+                                      Emulator::kMame};
 
 std::string_view emulator_name(Emulator emulator);
 std::optional<Emulator> emulator_by_name(std::string_view name);

@@ -19,8 +19,8 @@ class RealTimePace {
     using Clock = std::chrono::steady_clock;
     // A real device's clock may run a little fast and fills a buffer or two
     // ahead; neither comes near these.
-    static constexpr double allowed_speed = 1.02;
-    static constexpr std::chrono::milliseconds allowed_lead{200};
+    static constexpr double kAllowedSpeed = 1.02;
+    static constexpr std::chrono::milliseconds kAllowedLead{200};
 
     int rate_ = 0; // of the frames counted; 0 before the first
     Clock::time_point start_;

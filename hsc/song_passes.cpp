@@ -21,15 +21,15 @@ SongPasses render_passes(SongRenderer &player, const std::uint8_t *module, doubl
     const unsigned target = loop_target(module);
     const auto limit = static_cast<std::size_t>(max_seconds * player.rate());
     // Small blocks: the position is read between them, so they set the precision.
-    constexpr std::size_t block = 64;
+    constexpr std::size_t kBlock = 64;
     std::optional<std::size_t> loop_start;
     if (target == 0) loop_start = 0;
     unsigned order = 0;
     int wraps = 0;
     while (out.samples.size() < limit) {
         const std::size_t at = out.samples.size();
-        out.samples.resize(at + block);
-        player.render(out.samples.data() + at, block);
+        out.samples.resize(at + kBlock);
+        player.render(out.samples.data() + at, kBlock);
         const PlayerState state = player.state();
         const unsigned now = state.order;
         // The player moves on to the next position as it plays a pattern's

@@ -26,7 +26,7 @@ class MemoryProvider : public CFileProvider {
     std::vector<std::uint8_t> &bytes_;
 };
 
-constexpr std::uint64_t tick_units = static_cast<std::uint64_t>(chip_rate) * timer_divisor;
+constexpr std::uint64_t kTickUnits = static_cast<std::uint64_t>(kChipRate) * kTimerDivisor;
 
 } // namespace
 
@@ -41,7 +41,7 @@ SongRenderer::SongRenderer(int rate, Emulator emulator)
 
 std::unique_ptr<ChipResampler> SongRenderer::make_resampler(int rate) {
     return std::make_unique<ChipResampler>(
-        chip_rate, rate,
+        kChipRate, rate,
         [this](std::int16_t *out, std::size_t frames) { chip_frames(out, frames); });
 }
 
@@ -67,12 +67,12 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     song_.reset();
     resampler_->clear();
     if (!bytes.empty()) {
-        song_ = std::make_unique<Song>(emulator_, chip_rate);
+        song_ = std::make_unique<Song>(emulator_, kChipRate);
         // The loader insists on the extension even for memory streams.
         if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
     polling_ = polling;
-    tick_phase_ = tick_units;
+    tick_phase_ = kTickUnits;
     ticks_ = worked_ = pending_ = 0;
     fading_ = false;
     fade_step_ = 0;
@@ -103,7 +103,7 @@ void SongRenderer::fade() {
 }
 
 void SongRenderer::work_tick() {
-    if (fading_ && fade_step_ < fade_steps) ++fade_step_;
+    if (fading_ && fade_step_ < kFadeSteps) ++fade_step_;
     ++worked_;
     if (!song_->player.update() && ended_at_ == 0) ended_at_ = worked_;
 }
@@ -113,23 +113,23 @@ void SongRenderer::work_tick() {
 // operators' attenuation instead would fall in 0.75 dB steps, not equal ones,
 // and fight the song's own volume effects.
 void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
-    if (fade_step_ >= fade_steps) {
+    if (fade_step_ >= kFadeSteps) {
         std::fill(out, out + frames, 0);
         return;
     }
     song_->chip.generate(out, frames);
     if (fade_step_ == 0) return;
-    const int level = fade_steps - fade_step_;
+    const int level = kFadeSteps - fade_step_;
     for (std::size_t i = 0; i < frames; ++i)
-        out[i] = static_cast<std::int16_t>(out[i] * level / fade_steps);
+        out[i] = static_cast<std::int16_t>(out[i] * level / kFadeSteps);
 }
 
 // In pieces, each under the lock: the cycle-exact emulator takes its time,
 // and a call from the program waits for one piece at most, not a buffer.
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
-    constexpr std::size_t piece = 256;
-    for (std::size_t at = 0; at < frames; at += piece) {
-        const std::size_t n = std::min(piece, frames - at);
+    constexpr std::size_t kPiece = 256;
+    for (std::size_t at = 0; at < frames; at += kPiece) {
+        const std::size_t n = std::min(kPiece, frames - at);
         std::lock_guard lock(mutex_);
         if (song_)
             resampler_->output(out + at, n);
@@ -141,8 +141,8 @@ void SongRenderer::render(std::int16_t *out, std::size_t frames) {
 // The resampler pulls these while render() holds the lock.
 void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
     while (frames > 0) {
-        if (tick_phase_ >= tick_units) {
-            tick_phase_ -= tick_units;
+        if (tick_phase_ >= kTickUnits) {
+            tick_phase_ -= kTickUnits;
             ++ticks_;
             if (polling_)
                 ++pending_;
@@ -150,10 +150,10 @@ void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
                 work_tick();
         }
         const std::uint64_t to_tick =
-            (tick_units - tick_phase_ + timer_clock_hz - 1) / timer_clock_hz;
+            (kTickUnits - tick_phase_ + kTimerClockHz - 1) / kTimerClockHz;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(to_tick, frames));
         generate(out, n);
-        tick_phase_ += n * timer_clock_hz;
+        tick_phase_ += n * kTimerClockHz;
         out += n;
         frames -= n;
     }

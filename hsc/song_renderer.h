@@ -15,15 +15,15 @@
 namespace hsc {
 
 // The PC timer the player ticks on: 1193182 / 65536 = 18.2065 Hz.
-constexpr std::uint64_t timer_clock_hz = 1193182;
-constexpr std::uint64_t timer_divisor = 65536;
+constexpr std::uint64_t kTimerClockHz = 1193182;
+constexpr std::uint64_t kTimerDivisor = 65536;
 // The chip runs at its own rate, whatever the output: at a lower one the
 // emulators fold the top notes' upper partials back into the audible band.
-constexpr int chip_rate = 49716;
+constexpr int kChipRate = 49716;
 // The output rate the program asks the device for; tools render at it too.
-constexpr int program_rate = 48000;
+constexpr int kProgramRate = 48000;
 // The fade lowers the level by one of this many equal steps a tick.
-constexpr int fade_steps = 63;
+constexpr int kFadeSteps = 63;
 
 struct PlayerState {
     bool playing = false;       // a song is started and not stopped
@@ -40,7 +40,7 @@ struct PlayerState {
 
 class SongRenderer {
   public:
-    explicit SongRenderer(int rate, Emulator emulator = player_emulator);
+    explicit SongRenderer(int rate, Emulator emulator = kPlayerEmulator);
     ~SongRenderer();
     SongRenderer(const SongRenderer &) = delete;
     SongRenderer &operator=(const SongRenderer &) = delete;

@@ -41,11 +41,11 @@ double share_while_sleeping(double seconds) {
 }
 
 double offline_share(const std::vector<std::uint8_t> &song, double seconds) {
-    hsc::SongRenderer player(hsc::program_rate);
+    hsc::SongRenderer player(hsc::kProgramRate);
     player.play(song.data(), false);
-    std::vector<std::int16_t> buffer(hsc::device_buffer_frames);
+    std::vector<std::int16_t> buffer(hsc::kDeviceBufferFrames);
     const double cpu = cpu_seconds();
-    const auto frames = static_cast<std::size_t>(seconds * hsc::program_rate);
+    const auto frames = static_cast<std::size_t>(seconds * hsc::kProgramRate);
     for (std::size_t at = 0; at < frames; at += buffer.size())
         player.render(buffer.data(), buffer.size());
     return (cpu_seconds() - cpu) / seconds;
@@ -69,9 +69,9 @@ int main(int argc, char **argv) {
     // Opens the device; the song stays off for the first measurement.
     PlayMode(0, 1, song.data());
     StopFMM();
-    while (hsc::audio_device_state() == hsc::DeviceState::opening)
+    while (hsc::audio_device_state() == hsc::DeviceState::kOpening)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (hsc::audio_device_state() != hsc::DeviceState::open) {
+    if (hsc::audio_device_state() != hsc::DeviceState::kOpen) {
         if (!std::getenv("SDL_AUDIODRIVER")) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             execv("/proc/self/exe", argv);
@@ -90,8 +90,8 @@ int main(int argc, char **argv) {
     const double offline = offline_share(song, seconds);
 
     std::printf("Sound device: SDL driver %s, %d Hz, %d frames a buffer (%.1f ms)\n",
-                SDL_GetCurrentAudioDriver(), hsc::program_rate, hsc::device_buffer_frames,
-                1000.0 * hsc::device_buffer_frames / hsc::program_rate);
+                SDL_GetCurrentAudioDriver(), hsc::kProgramRate, hsc::kDeviceBufferFrames,
+                1000.0 * hsc::kDeviceBufferFrames / hsc::kProgramRate);
     std::printf("CPU of the whole process, share of one core, over %.0f s each:\n", seconds);
     std::printf("  device open, no song     %7.3f %%\n", idle * 100);
     std::printf("  song playing             %7.3f %%   x%.2f of the offline render\n",

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr double render_seconds = 20;
-constexpr int rate = hsc::program_rate;
-constexpr int cpu_rounds = 3;
+constexpr double kRenderSeconds = 20;
+constexpr int kRate = hsc::kProgramRate;
+constexpr int kCpuRounds = 3;
 
 struct Setting {
     hsc::Emulator emulator;
@@ -26,12 +26,12 @@ struct Setting {
 };
 
 std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &song) {
-    hsc::SongRenderer player(rate, s.emulator);
+    hsc::SongRenderer player(kRate, s.emulator);
     player.play(song.data(), false);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(render_seconds * rate));
-    constexpr std::size_t buffer = 512;
-    for (std::size_t at = 0; at < out.size(); at += buffer)
-        player.render(out.data() + at, std::min(buffer, out.size() - at));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(kRenderSeconds * kRate));
+    constexpr std::size_t kBuffer = 512;
+    for (std::size_t at = 0; at < out.size(); at += kBuffer)
+        player.render(out.data() + at, std::min(kBuffer, out.size() - at));
     return out;
 }
 
@@ -40,11 +40,11 @@ std::vector<double> cpu_shares(Setting s, const std::vector<BenchSong> &songs) {
     std::vector<double> shares;
     for (const BenchSong &song : songs) {
         double best = 1e9;
-        for (int round = 0; round < cpu_rounds; ++round) {
+        for (int round = 0; round < kCpuRounds; ++round) {
             const auto start = std::chrono::steady_clock::now();
             render(s, song.image);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count() / render_seconds);
+            best = std::min(best, took.count() / kRenderSeconds);
         }
         shares.push_back(best);
     }
@@ -70,15 +70,15 @@ int main(int argc, char **argv) {
             {name.substr(name.find_last_of('/') + 1), {std::istreambuf_iterator<char>(in), {}}});
     }
 
-    const Setting reference{hsc::Emulator::nuked};
-    const Setting player{hsc::player_emulator};
+    const Setting reference{hsc::Emulator::kNuked};
+    const Setting player{hsc::kPlayerEmulator};
     std::vector<Setting> candidates;
-    for (hsc::Emulator e : hsc::all_emulators)
-        if (e != hsc::Emulator::nuked) candidates.push_back({e});
+    for (hsc::Emulator e : hsc::kAllEmulators)
+        if (e != hsc::Emulator::kNuked) candidates.push_back({e});
 
     std::printf("Faithfulness to %s over %.0f s a song, level-matched; every emulator runs at "
                 "%d Hz, resampled to %d Hz:\n",
-                reference.label().c_str(), render_seconds, hsc::chip_rate, rate);
+                reference.label().c_str(), kRenderSeconds, hsc::kChipRate, kRate);
     std::printf("%-14s %-12s %9s %9s %13s %5s\n", "song", "emulator", "level dB", "wave SNR",
                 "spectrum SNR", "lag");
     std::vector<double> spectrum_sum(candidates.size());

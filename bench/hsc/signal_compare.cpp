@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::size_t window = 2048;
-constexpr std::size_t hop = 1024;
-constexpr int max_lag = 64;
+constexpr std::size_t kWindow = 2048;
+constexpr std::size_t kHop = 1024;
+constexpr int kMaxLag = 64;
 
 double rms(const std::vector<double> &x) {
     double s = 0;
@@ -41,13 +41,13 @@ void fft(std::vector<std::complex<double>> &a) {
 }
 
 std::vector<double> magnitudes(const std::vector<double> &x, std::size_t start) {
-    std::vector<std::complex<double>> a(window);
-    for (std::size_t i = 0; i < window; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (window - 1));
+    std::vector<std::complex<double>> a(kWindow);
+    for (std::size_t i = 0; i < kWindow; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kWindow - 1));
         a[i] = x[start + i] * hann;
     }
     fft(a);
-    std::vector<double> m(window / 2);
+    std::vector<double> m(kWindow / 2);
     for (std::size_t i = 0; i < m.size(); ++i)
         m[i] = std::abs(a[i]);
     return m;
@@ -72,9 +72,9 @@ Comparison compare(const std::vector<std::int16_t> &reference,
 
     // The emulators resample differently, so find the best alignment first.
     double best = -INFINITY;
-    for (int lag = -max_lag; lag <= max_lag; ++lag) {
+    for (int lag = -kMaxLag; lag <= kMaxLag; ++lag) {
         double dot = 0;
-        for (std::size_t i = max_lag; i + max_lag < n; ++i)
+        for (std::size_t i = kMaxLag; i + kMaxLag < n; ++i)
             dot += r[i] * c[i + lag];
         if (dot > best) {
             best = dot;
@@ -82,7 +82,7 @@ Comparison compare(const std::vector<std::int16_t> &reference,
         }
     }
     double power = 0, diff = 0;
-    for (std::size_t i = max_lag; i + max_lag < n; ++i) {
+    for (std::size_t i = kMaxLag; i + kMaxLag < n; ++i) {
         power += r[i] * r[i];
         const double d = c[i + out.lag] - r[i];
         diff += d * d;
@@ -90,7 +90,7 @@ Comparison compare(const std::vector<std::int16_t> &reference,
     out.wave_snr_db = ratio_db(power, diff);
 
     double spectrum_power = 0, spectrum_diff = 0;
-    for (std::size_t start = 0; start + window <= n; start += hop) {
+    for (std::size_t start = 0; start + kWindow <= n; start += kHop) {
         auto mr = magnitudes(r, start), mc = magnitudes(c, start);
         for (std::size_t i = 0; i < mr.size(); ++i) {
             spectrum_power += mr[i] * mr[i];

@@ -52,7 +52,7 @@ TEST(ModuleLayout, PatternCountFromTheOrderListBeforeItsEnd) {
 
 TEST(ModuleLayout, PlayableCopyKeepsThePlayerInsideItsTables) {
     ModuleBuilder m;
-    m.instrument(0, test_songs::sine).order({0, 1, 0x83, 0x82, 2, 0x80});
+    m.instrument(0, test_songs::kSine).order({0, 1, 0x83, 0x82, 2, 0x80});
     m.cell(1, 0, 0, 0x80, 0xC8); // instrument 200 does not exist
     auto copy = hsc::playable_copy(m.image().data());
     const std::uint8_t *order = copy.data() + hsc::kOrderOffset;
@@ -64,7 +64,7 @@ TEST(ModuleLayout, PlayableCopyKeepsThePlayerInsideItsTables) {
     // A module that cannot start plays nothing, and stops what played.
     auto song = test_songs::held_tone();
     auto broken = with_order({0xFF});
-    hsc::SongRenderer player(hsc::program_rate);
+    hsc::SongRenderer player(hsc::kProgramRate);
     player.play(song.data(), false);
     EXPECT_FALSE(player.play(broken.data(), false));
     EXPECT_FALSE(player.state().playing);

@@ -30,9 +30,9 @@ int main(int argc, char **argv) {
     const auto song = test_songs::tune();
     PlayMode(0, 1, song.data());
     const auto give_up = Clock::now() + std::chrono::seconds(3);
-    while (hsc::audio_device_state() == hsc::DeviceState::opening && Clock::now() < give_up)
+    while (hsc::audio_device_state() == hsc::DeviceState::kOpening && Clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (hsc::audio_device_state() != hsc::DeviceState::open) return 3;
+    if (hsc::audio_device_state() != hsc::DeviceState::kOpen) return 3;
     // From a fresh start on the open device.
     PlayMode(0, 1, song.data());
     const double cpu = cpu_seconds();

@@ -22,7 +22,7 @@ TEST(RealTimePace, DevicesThatDoNotPaceStillPlayInRealTime) {
     };
     const double seconds = 2;
     const double ticks_per_second =
-        static_cast<double>(hsc::timer_clock_hz) / static_cast<double>(hsc::timer_divisor);
+        static_cast<double>(hsc::kTimerClockHz) / static_cast<double>(hsc::kTimerDivisor);
     for (const Device &d : devices) {
         SCOPED_TRACE(d.name);
         const std::string command = std::string("env ") + d.environment + " '" HSC_PACE_PROBE "' " +

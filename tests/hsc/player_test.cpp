@@ -16,7 +16,7 @@
 namespace {
 
 using hsc::SongRenderer;
-constexpr int rate = hsc::program_rate;
+constexpr int kRate = hsc::kProgramRate;
 
 std::vector<std::int16_t> render(SongRenderer &player, std::size_t frames,
                                  std::size_t chunk = 512) {
@@ -41,9 +41,9 @@ int peak(std::span<const std::int16_t> s) {
 }
 
 // Frame (counted from the start of the song) on which tick k falls; tick 0 is frame 0.
-std::size_t tick_frame(std::uint64_t k, int at_rate = rate) {
-    const std::uint64_t units = static_cast<std::uint64_t>(at_rate) * hsc::timer_divisor;
-    return static_cast<std::size_t>((k * units + hsc::timer_clock_hz - 1) / hsc::timer_clock_hz);
+std::size_t tick_frame(std::uint64_t k, int at_rate = kRate) {
+    const std::uint64_t units = static_cast<std::uint64_t>(at_rate) * hsc::kTimerDivisor;
+    return static_cast<std::size_t>((k * units + hsc::kTimerClockHz - 1) / hsc::kTimerClockHz);
 }
 
 std::span<const std::int16_t> tick_window(const std::vector<std::int16_t> &song, std::uint64_t k) {
@@ -52,10 +52,10 @@ std::span<const std::int16_t> tick_window(const std::vector<std::int16_t> &song,
 
 TEST(PlayerSound, SongsSoundWithinTheirFirstSecondBelowFullScale) {
     for (const auto &module : {test_songs::tune(), test_songs::held_tone()}) {
-        SongRenderer player(rate);
+        SongRenderer player(kRate);
         ASSERT_TRUE(player.play(module.data(), false));
-        auto second = render(player, rate);
-        EXPECT_GT(rms(std::span(second).first(rate / 4)), 300);
+        auto second = render(player, kRate);
+        EXPECT_GT(rms(std::span(second).first(kRate / 4)), 300);
         EXPECT_GT(peak(second), 1000);
         EXPECT_LT(peak(second), 32767);
     }
@@ -63,7 +63,7 @@ TEST(PlayerSound, SongsSoundWithinTheirFirstSecondBelowFullScale) {
 
 TEST(PlayerFade, EveryTickOneOf63EqualStepsThenSilentWhileTheSongRunsOn) {
     auto module = test_songs::held_tone(73);
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     player.play(module.data(), false);
     // Ask for the fade in the middle of tick 19: tick 20 is the first to fade.
     auto song = render(player, (tick_frame(19) + tick_frame(20)) / 2);
@@ -74,21 +74,21 @@ TEST(PlayerFade, EveryTickOneOf63EqualStepsThenSilentWhileTheSongRunsOn) {
     const double full = rms(tick_window(song, 18));
     ASSERT_GT(full, 1000);
     EXPECT_NEAR(rms(tick_window(song, 19)) / full, 1.0, 0.004);
-    for (int step = 1; step <= hsc::fade_steps; ++step) {
+    for (int step = 1; step <= hsc::kFadeSteps; ++step) {
         const double level = rms(tick_window(song, 19 + step)) / full;
-        EXPECT_NEAR(level, (hsc::fade_steps - step) / 63.0, 0.004) << "fade step " << step;
+        EXPECT_NEAR(level, (hsc::kFadeSteps - step) / 63.0, 0.004) << "fade step " << step;
     }
     // The resampler's filter carries the last step a little into the silence.
-    const auto silent = tick_window(song, 19 + hsc::fade_steps);
-    const std::size_t ringing = rate / 500;
-    EXPECT_LE(peak(silent.first(ringing)), peak(tick_window(song, 18 + hsc::fade_steps)));
+    const auto silent = tick_window(song, 19 + hsc::kFadeSteps);
+    const std::size_t ringing = kRate / 500;
+    EXPECT_LE(peak(silent.first(ringing)), peak(tick_window(song, 18 + hsc::kFadeSteps)));
     EXPECT_EQ(peak(silent.subspan(ringing)), 0);
-    for (std::uint64_t k = 20 + hsc::fade_steps; k < 95; ++k)
+    for (std::uint64_t k = 20 + hsc::kFadeSteps; k < 95; ++k)
         EXPECT_EQ(peak(tick_window(song, k)), 0) << "tick " << k;
 
     hsc::PlayerState s = player.state();
     EXPECT_TRUE(s.playing);
-    EXPECT_EQ(s.fade_step, hsc::fade_steps);
+    EXPECT_EQ(s.fade_step, hsc::kFadeSteps);
     // The chip runs a few milliseconds ahead of what is heard.
     EXPECT_TRUE(s.worked == 95u || s.worked == 96u) << s.worked;
     EXPECT_EQ(s.row, (s.worked + 1) / 2); // a row every two ticks, the first on tick 1
@@ -96,12 +96,12 @@ TEST(PlayerFade, EveryTickOneOf63EqualStepsThenSilentWhileTheSongRunsOn) {
 
 TEST(PlayerStop, SilentFromTheNextFrameAndNoMoreTicks) {
     auto module = test_songs::held_tone();
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     player.play(module.data(), false);
-    render(player, rate / 2 + 77);
+    render(player, kRate / 2 + 77);
     player.stop();
     const std::uint64_t ticks = player.state().ticks;
-    EXPECT_EQ(peak(render(player, rate)), 0);
+    EXPECT_EQ(peak(render(player, kRate)), 0);
     EXPECT_FALSE(player.state().playing);
     EXPECT_EQ(player.state().ticks, ticks);
 
@@ -111,7 +111,7 @@ TEST(PlayerStop, SilentFromTheNextFrameAndNoMoreTicks) {
     player.fade();
     EXPECT_FALSE(player.state().fading);
     player.play(module.data(), false);
-    auto again = render(player, rate);
+    auto again = render(player, kRate);
     EXPECT_EQ(player.state().fade_step, 0);
     EXPECT_GT(rms(tick_window(again, 17)), 1000);
 }
@@ -120,7 +120,7 @@ TEST(PlayerLoop, RunsIntoTheEndMarkerAndStartsOverAtOnce) {
     // Two patterns of 64 rows at two ticks a row: tick 256 is the last of the
     // first pass, so the restart plays its first row on tick 257, the 257th worked.
     auto module = test_songs::tune();
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     player.play(module.data(), false);
     auto song = render(player, tick_frame(3 * 256 + 10));
 
@@ -138,27 +138,27 @@ TEST(PlayerLoop, RunsIntoTheEndMarkerAndStartsOverAtOnce) {
 TEST(PlayerRestart, StartWhilePlayingBeginsTheNewSongAtItsFirstRow) {
     auto first = test_songs::tune();
     auto second = test_songs::held_tone(61);
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     player.play(first.data(), false);
-    render(player, rate + 333);
+    render(player, kRate + 333);
     player.fade();
-    render(player, rate / 3);
+    render(player, kRate / 3);
     player.play(second.data(), false);
     EXPECT_EQ(player.state().order, 0u);
     EXPECT_EQ(player.state().row, 0u);
-    auto switched = render(player, 2 * rate);
+    auto switched = render(player, 2 * kRate);
 
-    SongRenderer fresh(rate);
+    SongRenderer fresh(kRate);
     fresh.play(second.data(), false);
-    EXPECT_EQ(switched, render(fresh, 2 * rate));
+    EXPECT_EQ(switched, render(fresh, 2 * kRate));
     EXPECT_FALSE(player.state().fading);
 }
 
 TEST(PlayerPolling, TicksWaitForPollAndEachPollWorksOffOne) {
     auto module = test_songs::tune();
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     player.play(module.data(), true);
-    EXPECT_EQ(peak(render(player, rate)), 0);
+    EXPECT_EQ(peak(render(player, kRate)), 0);
     hsc::PlayerState s = player.state();
     EXPECT_EQ(s.ticks, 19u);
     EXPECT_EQ(s.pending, 19u);
@@ -170,11 +170,11 @@ TEST(PlayerPolling, TicksWaitForPollAndEachPollWorksOffOne) {
     EXPECT_EQ(s.worked, 3u);
     EXPECT_EQ(s.pending, 16u);
     EXPECT_EQ(s.row, 2u); // two ticks a row: rows 0 and 1 played
-    EXPECT_GT(peak(render(player, rate / 10)), 1000);
+    EXPECT_GT(peak(render(player, kRate / 10)), 1000);
 
     // Without polling mode a poll does nothing.
     player.play(module.data(), false);
-    render(player, rate);
+    render(player, kRate);
     const std::uint64_t worked = player.state().worked;
     player.poll();
     EXPECT_EQ(player.state().worked, worked);
@@ -186,7 +186,7 @@ TEST(PlayerTicks, TickRateExactWhateverTheOutputRateAndBufferLength) {
     for (int at_rate : {32000, 48000, 44100, 49716}) {
         for (std::size_t chunk : {1u, 441u, 512u, 4096u}) {
             // Timing is the same whatever the emulator: the cheapest keeps this quick.
-            SongRenderer player(at_rate, hsc::Emulator::mame);
+            SongRenderer player(at_rate, hsc::Emulator::kMame);
             player.play(module.data(), false);
             const double seconds = chunk == 1 ? 20 : 120;
             const auto frames = static_cast<std::size_t>(seconds * at_rate);
@@ -211,7 +211,7 @@ TEST(PlayerThreads, CallsFromOneThreadWhileAnotherRenders) {
     // As with the sound device: the callback renders while the program calls.
     const auto tune = test_songs::tune();
     const auto tone = test_songs::held_tone();
-    SongRenderer player(rate);
+    SongRenderer player(kRate);
     std::atomic<bool> done{false};
     std::thread callback([&] {
         std::vector<std::int16_t> buffer(768);

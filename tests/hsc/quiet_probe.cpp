@@ -51,7 +51,7 @@ void expect_silence_in_disk_file(std::size_t from, std::size_t to) {
     for (std::size_t i = 0; i < from && 2 * i + 1 < bytes.size(); ++i)
         sound_before = sound_before || bytes[2 * i] != 0 || bytes[2 * i + 1] != 0;
     expect(sound_before, "nothing reached the disk device before the stop");
-    for (std::size_t i = from + 2 * hsc::device_buffer_frames; i < to; ++i)
+    for (std::size_t i = from + 2 * hsc::kDeviceBufferFrames; i < to; ++i)
         if (2 * i + 1 < bytes.size() && (bytes[2 * i] != 0 || bytes[2 * i + 1] != 0)) {
             expect(false, "sound " + std::to_string(i - from) + " frames after the stop");
             return;
@@ -60,7 +60,7 @@ void expect_silence_in_disk_file(std::size_t from, std::size_t to) {
 
 hsc::DeviceState settled_device() {
     const auto give_up = Clock::now() + 3s;
-    while (hsc::audio_device_state() == hsc::DeviceState::opening && Clock::now() < give_up)
+    while (hsc::audio_device_state() == hsc::DeviceState::kOpening && Clock::now() < give_up)
         std::this_thread::sleep_for(5ms);
     return hsc::audio_device_state();
 }
@@ -73,11 +73,11 @@ void drive(const std::string &expectation) {
     PollFMM();
     expect(millis([&] { PlayMode(0, 1, song.data()); }) < 100, "PlayMode took 100 ms or more");
     const hsc::DeviceState device = settled_device();
-    const bool open = device == hsc::DeviceState::open;
-    expect(device != hsc::DeviceState::opening, "the device never settled");
+    const bool open = device == hsc::DeviceState::kOpen;
+    expect(device != hsc::DeviceState::kOpening, "the device never settled");
     if (expectation == "open") expect(open, "no device opened");
     if (expectation == "unavailable")
-        expect(device == hsc::DeviceState::unavailable, "a device opened");
+        expect(device == hsc::DeviceState::kUnavailable, "a device opened");
 
     hsc::SongRenderer &player = hsc::program_player();
     std::this_thread::sleep_for(600ms);

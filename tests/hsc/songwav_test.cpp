@@ -89,7 +89,7 @@ TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
 
     int rate = 0;
     auto s = wav_samples(wav, rate);
-    ASSERT_EQ(rate, hsc::program_rate);
+    ASSERT_EQ(rate, hsc::kProgramRate);
     ASSERT_EQ(s.size(), 6u * rate);
     const double full = rms(s, 0.5, 1.0, rate);
     EXPECT_GT(full, 1000);
@@ -101,7 +101,7 @@ TEST_F(Songwav, RendersFadesAndStopsWhereAskedAndReportsLevels) {
 TEST_F(Songwav, PassesRenderTheFirstPassAndOneLoopAndMeasureThem) {
     // Three patterns of two ticks a row, going on at the second after the third.
     hsc::ModuleBuilder m;
-    m.instrument(0, test_songs::sine).order({0, 1, 2, 0x81});
+    m.instrument(0, test_songs::kSine).order({0, 1, 2, 0x81});
     for (std::size_t p = 0; p < 3; ++p)
         m.cell(p, 0, 0, static_cast<std::uint8_t>(49 + p));
     const auto module = m.image();

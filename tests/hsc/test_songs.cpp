@@ -4,13 +4,13 @@ namespace test_songs {
 
 std::vector<std::uint8_t> held_tone(std::uint8_t note) {
     hsc::ModuleBuilder m;
-    m.instrument(0, sine).order({0}).cell(0, 0, 0, note);
+    m.instrument(0, kSine).order({0}).cell(0, 0, 0, note);
     return m.image();
 }
 
 std::vector<std::uint8_t> tune() {
     hsc::ModuleBuilder m;
-    m.instrument(0, pluck).instrument(1, pluck).instrument(2, sine);
+    m.instrument(0, kPluck).instrument(1, kPluck).instrument(2, kSine);
     m.order({0, 1});
     for (std::size_t p = 0; p < 2; ++p)
         for (std::size_t row = 0; row < 64; row += 4) {

@@ -34,7 +34,7 @@ TEST(Loudness, ReferenceToneReadsItsLevelMinusThreeDecibelsAtAnyRate) {
     for (Case c : {Case{48000, -20}, Case{44100, -20}, Case{48000, -6}, Case{32000, -30}}) {
         std::vector<std::int16_t> s;
         tone(s, c.rate, 997, c.dbfs, 5);
-        EXPECT_NEAR(measure::integrated_loudness(s, c.rate), c.dbfs - 3.01, 0.05)
+        EXPECT_NEAR(qtx::tools::integrated_loudness(s, c.rate), c.dbfs - 3.01, 0.05)
             << c.rate << " Hz at " << c.dbfs << " dBFS";
     }
 }
@@ -45,9 +45,9 @@ TEST(Loudness, KWeightingCutsTheLowEndAndLiftsTheTop) {
     tone(low, 48000, 30, -20, 5);
     tone(mid, 48000, 997, -20, 5);
     tone(high, 48000, 8000, -20, 5);
-    const double l = measure::integrated_loudness(low, 48000);
-    const double m = measure::integrated_loudness(mid, 48000);
-    const double h = measure::integrated_loudness(high, 48000);
+    const double l = qtx::tools::integrated_loudness(low, 48000);
+    const double m = qtx::tools::integrated_loudness(mid, 48000);
+    const double h = qtx::tools::integrated_loudness(high, 48000);
     EXPECT_NEAR(l - m, -9.0, 0.2);
     EXPECT_NEAR(h - m, 3.4, 0.2);
 }
@@ -59,18 +59,18 @@ TEST(Loudness, GatesOutSilenceAndWhatLiesTenUnitsUnderTheRest) {
     silence(with_silence, 48000, 10);
     with_quiet = alone;
     tone(with_quiet, 48000, 997, -40, 10);
-    const double reference = measure::integrated_loudness(alone, 48000);
+    const double reference = qtx::tools::integrated_loudness(alone, 48000);
     // The blocks that straddle the change still count.
-    EXPECT_NEAR(measure::integrated_loudness(with_silence, 48000), reference, 0.1);
-    EXPECT_NEAR(measure::integrated_loudness(with_quiet, 48000), reference, 0.1);
+    EXPECT_NEAR(qtx::tools::integrated_loudness(with_silence, 48000), reference, 0.1);
+    EXPECT_NEAR(qtx::tools::integrated_loudness(with_quiet, 48000), reference, 0.1);
     // Only 6 dB under: it counts and lowers the reading.
     std::vector<std::int16_t> with_softer = alone;
     tone(with_softer, 48000, 997, -26, 10);
-    EXPECT_LT(measure::integrated_loudness(with_softer, 48000), reference - 1.5);
+    EXPECT_LT(qtx::tools::integrated_loudness(with_softer, 48000), reference - 1.5);
 
     std::vector<std::int16_t> none;
     silence(none, 48000, 3);
-    EXPECT_EQ(measure::integrated_loudness(none, 48000), -INFINITY);
+    EXPECT_EQ(qtx::tools::integrated_loudness(none, 48000), -INFINITY);
 }
 
 TEST(TruePeak, FindsThePeakBetweenTheSamples) {
@@ -81,14 +81,14 @@ TEST(TruePeak, FindsThePeakBetweenTheSamples) {
     for (std::int16_t v : s)
         sample_peak = std::max(sample_peak, std::abs(static_cast<int>(v)));
     EXPECT_NEAR(20 * std::log10(sample_peak / 32768.0), -9.0, 0.1);
-    EXPECT_NEAR(measure::true_peak(s), -6.0, 0.3);
+    EXPECT_NEAR(qtx::tools::true_peak(s), -6.0, 0.3);
 
     // A low tone's true peak is its sample peak.
     std::vector<std::int16_t> low;
     tone(low, 48000, 100, -1, 1);
-    EXPECT_NEAR(measure::true_peak(low), -1.0, 0.05);
+    EXPECT_NEAR(qtx::tools::true_peak(low), -1.0, 0.05);
     std::vector<std::int16_t> none(100, 0);
-    EXPECT_EQ(measure::true_peak(none), -INFINITY);
+    EXPECT_EQ(qtx::tools::true_peak(none), -INFINITY);
 }
 
 TEST(Dropouts, FindsHolesLongAndDeepEnoughOnly) {
@@ -105,7 +105,7 @@ TEST(Dropouts, FindsHolesLongAndDeepEnoughOnly) {
         else
             tone(s, 48000, 220, c.gap_dbfs, c.gap_seconds);
         tone(s, 48000, 220, -12, 4);
-        const auto found = measure::find_dropouts(s, 48000);
+        const auto found = qtx::tools::find_dropouts(s, 48000);
         ASSERT_EQ(found.size(), c.found ? 1u : 0u) << c.gap_seconds << " s at " << c.gap_dbfs;
         if (c.found) {
             EXPECT_NEAR(found[0].start, 4.0, 0.011);

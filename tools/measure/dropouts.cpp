@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace measure {
+namespace qtx::tools {
 
 std::vector<Dropout> find_dropouts(std::span<const std::int16_t> samples, int rate,
                                    const DropoutRule &rule) {
@@ -47,4 +47,4 @@ std::vector<Dropout> find_dropouts(std::span<const std::int16_t> samples, int ra
     return found;
 }
 
-} // namespace measure
+} // namespace qtx::tools

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace measure {
+namespace qtx::tools {
 
 struct DropoutRule {
     double window = 0.010;    // seconds a level is taken over
@@ -23,4 +23,4 @@ struct Dropout {
 std::vector<Dropout> find_dropouts(std::span<const std::int16_t> samples, int rate,
                                    const DropoutRule &rule = {});
 
-} // namespace measure
+} // namespace qtx::tools

@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
-namespace measure {
+namespace qtx::tools {
 
 namespace {
 
-constexpr double full_scale = 32768.0;
+constexpr double kFullScale = 32768.0;
 
 struct Biquad {
     double b0, b1, b2, a1, a2;
@@ -53,7 +53,7 @@ double integrated_loudness(std::span<const std::int16_t> samples, int rate) {
     std::vector<double> steps;
     double sum = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double y = pass.step(shelf.step(samples[i] / full_scale));
+        const double y = pass.step(shelf.step(samples[i] / kFullScale));
         sum += y * y;
         if ((i + 1) % step == 0) {
             steps.push_back(sum);
@@ -82,31 +82,31 @@ double integrated_loudness(std::span<const std::int16_t> samples, int rate) {
 
 double true_peak(std::span<const std::int16_t> samples) {
     // Four-times interpolation with a windowed sinc, 12 taps a phase.
-    constexpr int factor = 4, taps = 48;
-    double coefficients[taps];
-    for (int n = 0; n < taps; ++n) {
-        const double x = (n - (taps - 1) / 2.0) / factor;
+    constexpr int kFactor = 4, kTaps = 48;
+    double coefficients[kTaps];
+    for (int n = 0; n < kTaps; ++n) {
+        const double x = (n - (kTaps - 1) / 2.0) / kFactor;
         const double sinc = x == 0 ? 1 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (n + 0.5) / taps);
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (n + 0.5) / kTaps);
         coefficients[n] = sinc * window;
     }
     double peak = 0;
     for (std::int16_t s : samples)
-        peak = std::max(peak, std::abs(s / full_scale));
+        peak = std::max(peak, std::abs(s / kFullScale));
     const auto at = [&](long i) {
-        return i >= 0 && i < static_cast<long>(samples.size()) ? samples[i] / full_scale : 0.0;
+        return i >= 0 && i < static_cast<long>(samples.size()) ? samples[i] / kFullScale : 0.0;
     };
     // Output sample m*factor+p of the upsampled signal sums input samples m-k.
     const long count = static_cast<long>(samples.size());
-    for (long m = 0; m < count + taps / factor; ++m) {
-        for (int p = 0; p < factor; ++p) {
+    for (long m = 0; m < count + kTaps / kFactor; ++m) {
+        for (int p = 0; p < kFactor; ++p) {
             double y = 0;
-            for (int k = p; k < taps; k += factor)
-                y += coefficients[k] * at(m - k / factor);
+            for (int k = p; k < kTaps; k += kFactor)
+                y += coefficients[k] * at(m - k / kFactor);
             peak = std::max(peak, std::abs(y));
         }
     }
     return peak > 0 ? 20 * std::log10(peak) : -INFINITY;
 }
 
-} // namespace measure
+} // namespace qtx::tools

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <span>
 
-namespace measure {
+namespace qtx::tools {
 
 // LUFS; -infinity when every block is gated out (silence).
 double integrated_loudness(std::span<const std::int16_t> samples, int rate);
 // dBTP, relative to full scale of 16 bits.
 double true_peak(std::span<const std::int16_t> samples);
 
-} // namespace measure
+} // namespace qtx::tools

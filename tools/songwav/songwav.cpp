@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
+
 namespace {
 
 struct Options {
@@ -26,8 +28,8 @@ struct Options {
     double seconds = 30;
     bool passes = false;
     std::optional<double> fade_at, stop_at;
-    int rate = hsc::program_rate;
-    hsc::Emulator emulator = hsc::player_emulator;
+    int rate = hsc::kProgramRate;
+    hsc::Emulator emulator = hsc::kPlayerEmulator;
 };
 
 void usage() {
@@ -40,8 +42,8 @@ void usage() {
                  "  --rate HZ       output rate (default %d, as the program asks for);\n"
                  "                  the chip always runs at its own %d Hz\n"
                  "  --emulator E    nuked, woody, ken or mame (default %s)\n",
-                 hsc::program_rate, hsc::chip_rate,
-                 std::string(hsc::emulator_name(hsc::player_emulator)).c_str());
+                 hsc::kProgramRate, hsc::kChipRate,
+                 std::string(hsc::emulator_name(hsc::kPlayerEmulator)).c_str());
 }
 
 bool number(const char *text, double &out) {
@@ -103,11 +105,11 @@ std::vector<std::int16_t> render(hsc::SongRenderer &player, const std::vector<st
     const std::size_t total = static_cast<std::size_t>(std::llround(o.seconds * o.rate));
     const std::size_t fade_frame = at_frame(o.fade_at), stop_frame = at_frame(o.stop_at);
     std::vector<std::int16_t> samples(total);
-    constexpr std::size_t block = 512;
+    constexpr std::size_t kBlock = 512;
     for (std::size_t done = 0; done < total;) {
         if (done == fade_frame) player.fade();
         if (done == stop_frame) player.stop();
-        std::size_t end = std::min(total, done + block);
+        std::size_t end = std::min(total, done + kBlock);
         for (std::size_t event : {fade_frame, stop_frame})
             if (event > done && event < end) end = event;
         player.render(samples.data() + done, end - done);
@@ -116,9 +118,7 @@ std::vector<std::int16_t> render(hsc::SongRenderer &player, const std::vector<st
     return samples;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int songwav(int argc, char **argv) {
     auto options = parse(argc, argv);
     if (!options) {
         usage();
@@ -168,11 +168,11 @@ int main(int argc, char **argv) {
     const double seconds = static_cast<double>(samples.size()) / o.rate;
     std::printf("%s: %zu patterns, %.2f s at %d Hz with %s, the chip at %d Hz\n", o.wav.c_str(),
                 report.patterns, seconds, o.rate,
-                std::string(hsc::emulator_name(o.emulator)).c_str(), hsc::chip_rate);
+                std::string(hsc::emulator_name(o.emulator)).c_str(), hsc::kChipRate);
     std::printf("peak %d (%.1f dBFS), RMS %.0f (%.1f dBFS), %zu samples at full scale\n", peak,
                 dbfs(peak), rms, dbfs(rms), clipped);
     std::printf("loudness %.1f LUFS integrated, true peak %.1f dBTP\n",
-                measure::integrated_loudness(samples, o.rate), measure::true_peak(samples));
+                integrated_loudness(samples, o.rate), true_peak(samples));
     if (passes) {
         const auto at = [&](std::size_t frame) { return static_cast<double>(frame) / o.rate; };
         if (passes->complete)
@@ -183,13 +183,21 @@ int main(int argc, char **argv) {
             std::printf("the song does not come round to its loop within %.0f s\n", seconds);
     } else if (hsc::PlayerState state = player.state(); state.ended_at > 0) {
         std::printf("the song runs into its end after %.2f s and starts over\n",
-                    (state.ended_at - 1) * static_cast<double>(hsc::timer_divisor) /
-                        hsc::timer_clock_hz);
+                    (state.ended_at - 1) * static_cast<double>(hsc::kTimerDivisor) /
+                        hsc::kTimerClockHz);
     } else {
         std::printf("the song does not reach its end within the render\n");
     }
-    for (const measure::Dropout &d : measure::find_dropouts(samples, o.rate))
+    for (const Dropout &d : find_dropouts(samples, o.rate))
         std::printf("dropout at %.2f s: %.0f ms, %.0f dB under the level around it\n", d.start,
                     d.length * 1000, d.depth_db);
     return 0;
+}
+
+} // namespace
+
+} // namespace qtx::tools
+
+int main(int argc, char **argv) {
+    return qtx::tools::songwav(argc, argv);
 }

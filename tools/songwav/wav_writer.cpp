@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+namespace qtx::tools {
+
 namespace {
 
 void put16(std::ostream &out, std::uint16_t v) {
@@ -36,3 +38,5 @@ bool write_wav(const std::string &path, int rate, const std::vector<std::int16_t
         put16(out, static_cast<std::uint16_t>(s));
     return static_cast<bool>(out.flush());
 }
+
+} // namespace qtx::tools

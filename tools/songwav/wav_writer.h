@@ -5,4 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace qtx::tools {
+
 bool write_wav(const std::string &path, int rate, const std::vector<std::int16_t> &samples);
+
+} // namespace qtx::tools
