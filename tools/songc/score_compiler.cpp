@@ -79,16 +79,21 @@ class Compiler {
             if (s.head.text == "order") define_order(s);
         finish();
         // A phrase used in many places reports its fault once.
-        auto &e = song_.errors;
-        std::stable_sort(e.begin(), e.end(), [](const Diagnostic &a, const Diagnostic &b) {
+        // Sorted by place, faults at one place in the order found. Inserted one
+        // by one: std::stable_sort of libstdc++ 12 warns (deprecated) with clang 19.
+        auto by_place = [](const Diagnostic &a, const Diagnostic &b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
-        });
+        };
+        std::vector<Diagnostic> e;
+        for (Diagnostic &d : song_.errors)
+            e.insert(std::upper_bound(e.begin(), e.end(), d, by_place), std::move(d));
         e.erase(std::unique(e.begin(), e.end(),
                             [](const Diagnostic &a, const Diagnostic &b) {
                                 return a.line == b.line && a.column == b.column &&
                                        a.message == b.message;
                             }),
                 e.end());
+        song_.errors = std::move(e);
         return std::move(song_);
     }
 

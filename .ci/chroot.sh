@@ -1,0 +1,90 @@
+# Sourced by the Debian release checks: a minimal Debian chroot made with
+# debootstrap from the mirror this machine's apt uses, with /proc, /dev,
+# /dev/pts, /dev/shm and /sys mounted while it is in use and unmounted on
+# every way out. Needs root.
+
+chroot_dir=""
+chroot_mounts=()
+
+# The Debian mirror apt here uses; Debian's own redirector when none is named.
+chroot_mirror() {
+    local uri
+    uri=$( (grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+            grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+                awk '{print $2}') | grep -m1 -E '/debian/?$' || true)
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+chroot_unmount() {
+    local i
+    [ -n "$chroot_dir" ] || return 0
+    # Whatever the checks left running inside (a display server, a shell in
+    # a pseudo-terminal) would keep the mounts busy.
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/root" 2>/dev/null)" = "$chroot_dir" ] && kill -9 "${p#/proc/}" 2>/dev/null
+    done
+    for ((i = ${#chroot_mounts[@]} - 1; i >= 0; i--)); do
+        umount "${chroot_mounts[i]}" 2>/dev/null || umount -l "${chroot_mounts[i]}" || true
+    done
+    chroot_mounts=()
+}
+
+chroot_mount() { # chroot_mount TARGET MOUNT-ARGUMENTS...
+    local target=$chroot_dir/$1
+    shift
+    mkdir -p "$target"
+    mount "$@" "$target"
+    chroot_mounts+=("$target")
+}
+
+# chroot_open DIR SUITE: makes DIR a SUITE system (kept when already whole)
+# and mounts what programs inside need.
+chroot_open() {
+    chroot_dir=$(mkdir -p "$1" && cd "$1" && pwd)
+    local suite=$2
+    trap chroot_unmount EXIT
+    trap 'exit 130' INT TERM HUP
+    if ! command -v debootstrap >/dev/null; then
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq debootstrap >&2
+    fi
+    if [ ! -e "$chroot_dir/.made" ]; then
+        rm -rf "$chroot_dir"
+        mkdir -p "$chroot_dir"
+        echo "== debootstrap $suite into $chroot_dir" >&2
+        debootstrap --variant=minbase "$suite" "$chroot_dir" "$(chroot_mirror)" \
+            >"$chroot_dir.debootstrap.log" 2>&1 || {
+            tail -30 "$chroot_dir.debootstrap.log" >&2
+            return 1
+        }
+        touch "$chroot_dir/.made"
+    fi
+    cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+    chroot_mount proc -t proc proc
+    chroot_mount sys -t sysfs sysfs
+    chroot_mount dev --bind /dev
+    chroot_mount dev/pts --bind /dev/pts
+    [ -d /dev/shm ] && chroot_mount dev/shm --bind /dev/shm
+    return 0
+}
+
+# chroot_run COMMAND...: runs COMMAND inside, in a clean environment, with
+# no standard input.
+chroot_run() {
+    chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" </dev/null
+}
+
+# chroot_copy_tree SOURCE TARGET: the checkout's files (tracked and new ones,
+# no build output) into TARGET inside the chroot.
+chroot_copy_tree() {
+    local source=$1 target=$chroot_dir/$2
+    rm -rf "$target"
+    mkdir -p "$target"
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+            tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$target"
+    else
+        tar -C "$source" --exclude='./build*' -cf - . | tar -xf - -C "$target"
+    fi
+}
