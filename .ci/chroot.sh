@@ -75,6 +75,15 @@ chroot_run() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" </dev/null
 }
 
+# chroot_run_offline COMMAND...: the same without a network, only loopback.
+# Display servers inside then cannot meet the machine's own: X's abstract
+# sockets belong to the network namespace, not to the file system.
+chroot_run_offline() {
+    unshare --net bash -c 'ip link set lo up && "$@"' chroot_run_offline chroot "$chroot_dir" \
+        /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" </dev/null
+}
+
 # chroot_copy_tree SOURCE TARGET: the checkout's files (tracked and new ones,
 # no build output) into TARGET inside the chroot.
 chroot_copy_tree() {

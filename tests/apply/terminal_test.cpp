@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +75,8 @@ void open_the_main_menu(Terminal &t) {
     long long to_menu = ms_since(picture);
     EXPECT_GE(to_picture, 900);
     EXPECT_LE(to_picture, 1600);
-    EXPECT_GE(to_menu, 1400);
+    // A picture seen late (a busy machine) takes that lateness off the pause.
+    EXPECT_GE(to_menu + std::max(0LL, to_picture - 1000), 1400);
     EXPECT_LE(to_menu, 2500);
     std::cout << "banner to picture: " << to_picture << " ms, picture to menu: " << to_menu
               << " ms\n";
