@@ -38,9 +38,7 @@ TEST(TerminalReports, NothingOfThemIsTypedIntoAField) {
         t.wait_quiet(60, 1000);
         t.send(std::string(1, marker));
         typed += marker++;
-        ASSERT_TRUE(t.wait_for_text("[" + typed + DOT, 3000))
-            << r.what << "\n"
-            << t.row_text(2);
+        ASSERT_TRUE(t.wait_for_text("[" + typed + DOT, 3000)) << r.what << "\n" << t.row_text(2);
     }
     EXPECT_NE(t.row_text(2).find("[" + typed + DOT + DOT + DOT), std::string::npos)
         << t.row_text(2);

@@ -2,12 +2,14 @@
 // must be the VGA picture of the screen the headless display shows for the
 // same keys.
 #include "backend.h"
+#include "pty_vterm.h"
 #include "headless.h"
 #include "relinfo.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -44,6 +46,60 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     ASSERT_TRUE(p.wait_exit(4000));
     EXPECT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0);
+}
+
+// Started from a desktop with standard descriptors closed, in every
+// combination: the window opens and works, the music thread included.
+TEST(WindowRun, AnyStandardDescriptorClosed) {
+    XDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    auto closed_set = [](int mask) {
+        std::vector<int> fds;
+        for (int fd = 0; fd <= 2; ++fd)
+            if (mask & (1 << fd)) fds.push_back(fd);
+        return fds;
+    };
+    const vga::Image first = expected_relinfo({});
+    for (int mask = 0; mask < 8; ++mask) {
+        SCOPED_TRACE("closed mask " + std::to_string(mask));
+        Program p;
+        p.closed = closed_set(mask);
+        ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
+        EXPECT_EQ(wait_for_picture(x.name(), first, 8000, "relinfo-closed"), 0);
+        ASSERT_TRUE(type_keys(x.name(), "Escape"));
+        ASSERT_TRUE(p.wait_exit(4000));
+        EXPECT_TRUE(WIFEXITED(p.status));
+        EXPECT_EQ(WEXITSTATUS(p.status), 0);
+    }
+    Program apply[8];
+    for (int mask = 0; mask < 8; ++mask) {
+        apply[mask].closed = closed_set(mask);
+        ASSERT_TRUE(apply[mask].start({APPLY_BINARY}, x.name()));
+    }
+    usleep(3000 * 1000); // the banner, the opening picture, the music's start
+    for (int mask = 0; mask < 8; ++mask) {
+        SCOPED_TRACE("apply, closed mask " + std::to_string(mask));
+        EXPECT_FALSE(apply[mask].wait_exit(0)) << "ended with status " << apply[mask].status;
+        kill(apply[mask].pid, SIGTERM);
+        ASSERT_TRUE(apply[mask].wait_exit(4000));
+        EXPECT_TRUE(WIFSIGNALED(apply[mask].status) && WTERMSIG(apply[mask].status) == SIGTERM)
+            << "status " << apply[mask].status;
+    }
+}
+
+// A terminal that cannot show the picture, but a display in reach: the window.
+TEST(WindowRun, DumbTerminalWithADisplayOpensTheWindow) {
+    XDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    pty_vterm::Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = {"TERM=dumb", "DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"};
+    ASSERT_TRUE(t.spawn({RELINFO_BINARY}, o));
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-dumb"), 0);
+    ASSERT_TRUE(type_keys(x.name(), "Escape"));
+    ASSERT_TRUE(t.wait_exit(4000));
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(t.output(), "") << "nothing written to the terminal";
 }
 
 TEST(WindowRun, WithoutTerminalOrDisplayTheProgramSaysSoAndEnds) {

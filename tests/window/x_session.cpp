@@ -182,6 +182,8 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        for (int fd : closed)
+            close(fd);
         setenv("DISPLAY", display.c_str(), 1);
         // The X and GL client libraries keep allocations past exit; their
         // leaks are not ours to report (the display-free runs check ours).

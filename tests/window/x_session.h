@@ -48,6 +48,7 @@ bool type_keys(const std::string &display, const std::string &keys);
 
 // A program started without a terminal: standard input and output /dev/null.
 struct Program {
+    std::vector<int> closed; // descriptors closed as it starts
     pid_t pid = -1;
     int status = 0;
     bool start(const std::vector<std::string> &argv, const std::string &display);

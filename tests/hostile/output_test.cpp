@@ -1,0 +1,71 @@
+// Where the picture goes and how it gets there: a terminal left non-blocking
+// behind a slow reader, and standard output sent to a file.
+#include "apply_session.h"
+#include "backend.h"
+#include "headless.h"
+#include "relinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace apply_session;
+using pty_vterm::Terminal;
+
+namespace {
+
+TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
+    // End and Home, each answered with a whole new text window while nobody
+    // reads the terminal: its buffer fills and the writes meet EAGAIN.
+    std::string typed;
+    std::vector<unsigned char> pc_keys;
+    const struct {
+        const char *bytes;
+        unsigned char scan;
+    } keys[] = {{"\x1b[F", 0x4F}, {"\x1b[H", 0x47}, {"\x1b[F", 0x4F}, {"\x1b[5~", 0x49}};
+    Terminal t(25, 80);
+    pty_vterm::Options o = options();
+    o.nonblocking = true; // as another program may leave the terminal
+    ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
+    ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
+    t.wait_quiet(100, 2000);
+    for (int i = 0; i < 120; ++i) {
+        const auto &k = keys[i % 4];
+        t.send(k.bytes);
+        pc_keys.push_back(0);
+        pc_keys.push_back(k.scan);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    t.wait_quiet(300, 10000);
+
+    headless::reset();
+    headless::keys_at(0, pc_keys);
+    headless::run(relinfo_main);
+    const con::Screen model = headless::screen();
+    con::reset_core();
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(t.row_text(row), headless::row_text(model, row)) << "row " << row;
+}
+
+TEST(Output, StandardOutputToAFileThePictureOnTheTerminal) {
+    // apply </dev/tty >file
+    TempDir dir;
+    const std::string file = dir.path + "/out.txt";
+    Terminal t(50, 80);
+    pty_vterm::Options o = options();
+    o.stdout_path = file;
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
+    ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
+    EXPECT_FALSE(t.contains("DOS/4GW"));
+    t.send("\x1b");
+    ASSERT_TRUE(t.wait_exit(8000));
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(restored_as_at_exit(t));
+    EXPECT_EQ(dir.read("out.txt"),
+              "DOS/4GW Protected Mode Run-time  Version 1.97\n"
+              "Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n"
+              "Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n");
+}
+
+} // namespace
