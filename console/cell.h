@@ -25,7 +25,7 @@ constexpr bool blinks(uint8_t attr) {
 // A glyph without a dot (NUL, space and 0xFF): the cell shows its background
 // only, whatever its foreground.
 constexpr bool blank_glyph(uint8_t ch) {
-    return ch == 0x00 || ch == 0x20 || ch == 0xFF;
+    return (ch & 0xDF) == 0 || ch == 0xFF; // 0x00 and 0x20 differ in bit 5 only
 }
 
 // The place of cell (x, y) among cells `width` to a row, counted in cells and

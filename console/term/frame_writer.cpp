@@ -141,8 +141,9 @@ bool FrameWriter::shows(const Cell &m, uint8_t ch, uint8_t attr) const {
     case kForeign:
         return m.ch == ch && m.attr == attr;
     default:
-        if (blank_glyph(ch) && blank_glyph(m.ch)) return bg_of(m.attr) == bg_of(attr);
-        return m.ch == ch && m.attr == attr;
+        // Most cells are as drawn; two blanks differ only by their background.
+        if (m.ch == ch && m.attr == attr) return true;
+        return blank_glyph(ch) && blank_glyph(m.ch) && bg_of(m.attr) == bg_of(attr);
     }
 }
 

@@ -1,4 +1,5 @@
 // The VGA glyphs: every code page 437 glyph present and of the right shape.
+#include "cell.h"
 #include "vga_glyphs.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,13 @@ class Font : public ::testing::TestWithParam<int> {};
 
 TEST_P(Font, BlanksAreEmptyAndEveryOtherGlyphIsItsOwn) {
     const int h = GetParam();
-    for (int c : {0x00, 0x20, 0xFF})
-        EXPECT_EQ(ink(h, static_cast<unsigned char>(c)), 0) << c;
+    // What the console calls a blank glyph is exactly a glyph without a dot.
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(con::blank_glyph(static_cast<uint8_t>(c)),
+                  ink(h, static_cast<unsigned char>(c)) == 0)
+            << "glyph " << c;
     for (int a = 0; a < 256; ++a) {
-        if (a == 0x00 || a == 0x20 || a == 0xFF) continue;
-        ASSERT_GT(ink(h, static_cast<unsigned char>(a)), 0) << "glyph " << a << " is blank";
+        if (con::blank_glyph(static_cast<uint8_t>(a))) continue;
         for (int b = a + 1; b < 256; ++b) {
             bool same = true;
             for (int r = 0; r < h; ++r)
