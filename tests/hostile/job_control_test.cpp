@@ -5,25 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <termios.h>
-#include <thread>
 
 using namespace apply_session;
 using pty_vterm::Terminal;
 
 namespace {
-
-template <typename Pred> bool wait_until(Terminal &t, Pred done, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        t.pump(20);
-    }
-    return true;
-}
 
 bool raw(const Terminal &t) {
     termios m{};
@@ -54,24 +43,20 @@ TEST_P(StopAndContinue, ShellGetsTheTerminalThenTheProgramTakesItBack) {
     const std::string before = t.screen_text();
 
     t.kill(c.stop_signal);
-    ASSERT_TRUE(wait_until(
-        t, [&] { return t.stopped(); }, 3000));
+    ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }, 3000));
     t.pump(50);
     EXPECT_TRUE(restored_as_at_exit(t));
     // The shell writes its own lines meanwhile.
     t.feed_emulator("\x1b[2J\x1b[H[1]+  Stopped\r\n$ fg\r\n");
 
     t.kill(SIGCONT);
-    ASSERT_TRUE(wait_until(
-        t, [&] { return t.screen_text() == before; }, 3000))
-        << t.screen_text();
+    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() == before; }, 3000)) << t.screen_text();
     EXPECT_TRUE(raw(t));
     EXPECT_FALSE(t.cursor_visible());
 
     if (relinfo) {
         t.send("\x1b[6~"); // Page Down
-        ASSERT_TRUE(wait_until(
-            t, [&] { return t.screen_text() != before; }, 3000));
+        ASSERT_TRUE(t.wait_until([&] { return t.screen_text() != before; }, 3000));
         EXPECT_EQ(t.row_text(1), std::string(before, 0, before.find('\n')));
     } else {
         t.send("\r");

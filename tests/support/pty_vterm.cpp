@@ -335,6 +335,15 @@ bool Terminal::wait_exit(int timeout_ms) {
     return true;
 }
 
+bool Terminal::wait_until(const std::function<bool()> &done, int timeout_ms) {
+    long long end = now_ms() + timeout_ms;
+    while (!done()) {
+        if (now_ms() >= end) return false;
+        pump(20);
+    }
+    return true;
+}
+
 void Terminal::close_terminal() {
     if (master_ >= 0) {
         while (pump(0)) {

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class Terminal {
     bool wait_for_text(const std::string &utf8, int timeout_ms);
     bool wait_quiet(int quiet_ms, int timeout_ms);
     bool wait_exit(int timeout_ms);
+    // Reads what the program writes until `done()` holds; false after `timeout_ms`.
+    bool wait_until(const std::function<bool()> &done, int timeout_ms);
     // Closes our side: the program sees a hang-up / end of input.
     void close_terminal();
     void resize(int rows, int cols);

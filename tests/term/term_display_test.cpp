@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -70,16 +69,6 @@ bool same_modes(const termios &a, const termios &b) {
            a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN];
 }
 
-// Pumps the program's output until `done` holds; false after `ms`.
-template <typename Pred> bool wait_until(Terminal &t, Pred done, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        t.pump(20);
-    }
-    return true;
-}
-
 const std::vector<std::string> TRUECOLOUR = {"TERM=xterm-256color", "COLORTERM=truecolor"};
 
 class GlyphsInColour : public ::testing::TestWithParam<ColourSetup> {};
@@ -115,11 +104,9 @@ TEST(TerminalDisplay, CursorHiddenShownAndUnderline) {
     EXPECT_EQ(t.cursor_row(), 20);
     EXPECT_EQ(t.cursor_col(), 6);
     t.send("\x14");
-    EXPECT_TRUE(wait_until(
-        t, [&] { return !t.cursor_visible(); }, 3000));
+    EXPECT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, 3000));
     t.send("\x14");
-    EXPECT_TRUE(wait_until(
-        t, [&] { return t.cursor_visible(); }, 3000));
+    EXPECT_TRUE(t.wait_until([&] { return t.cursor_visible(); }, 3000));
 }
 
 TEST(TerminalDisplay, KeyBytesRoundTrip) {
@@ -153,8 +140,7 @@ TEST(TerminalDisplay, KeyBytesRoundTrip) {
     std::string before_clear;
     for (const Sent &k : keys) {
         if (k.bytes == "\x12") {
-            wait_until(
-                t, [&] { return t.row_text(20).find(" 1B ") != std::string::npos; }, 3000);
+            t.wait_until([&] { return t.row_text(20).find(" 1B ") != std::string::npos; }, 3000);
             before_clear = t.row_text(20);
         }
         t.send(k.bytes);
@@ -216,8 +202,7 @@ TEST(TerminalDisplay, SignalsRestoreTheTerminal) {
         start_demo(t, TRUECOLOUR);
         ASSERT_TRUE(t.wait_for_text("keys:", 3000));
         t.send("\x14");
-        ASSERT_TRUE(wait_until(
-            t, [&] { return !t.cursor_visible(); }, 3000));
+        ASSERT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, 3000));
         t.kill(sig);
         ASSERT_TRUE(t.wait_exit(3000));
         EXPECT_EQ(t.term_signal(), sig);
