@@ -18,7 +18,6 @@ namespace {
 TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
     // End and Home, each answered with a whole new text window while nobody
     // reads the terminal: its buffer fills and the writes meet EAGAIN.
-    std::string typed;
     std::vector<unsigned char> pc_keys;
     const struct {
         const char *bytes;
@@ -37,13 +36,18 @@ TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
         pc_keys.push_back(k.scan);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    t.wait_quiet(300, 10000);
-
     headless::reset();
     headless::keys_at(0, pc_keys);
     headless::run(relinfo_main);
     const con::Screen model = headless::screen();
     con::reset_core();
+    auto shows_model = [&] {
+        for (int row = 1; row <= 25; ++row)
+            if (t.row_text(row) != headless::row_text(model, row)) return false;
+        return true;
+    };
+    t.wait_until(shows_model, 10000);
+    t.wait_quiet(200, 3000); // and stays so
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(t.row_text(row), headless::row_text(model, row)) << "row " << row;
 }

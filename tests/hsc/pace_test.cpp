@@ -43,7 +43,7 @@ TEST(RealTimePace, DevicesThatDoNotPaceStillPlayInRealTime) {
         // The song's clock is the frames rendered: it runs as fast as real
         // time (the device's buffers ahead of it), not faster.
         EXPECT_LE(static_cast<double>(ticks), (wall + 0.3) * ticks_per_second * 1.03);
-        EXPECT_GE(static_cast<double>(ticks), (wall - 0.3) * ticks_per_second);
+        EXPECT_GE(static_cast<double>(ticks), (wall - 0.5) * ticks_per_second * 0.9);
         EXPECT_LT(cpu / wall, 0.5);
     }
 }

@@ -48,8 +48,8 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     EXPECT_EQ(WEXITSTATUS(p.status), 0);
 }
 
-// Started from a desktop with standard descriptors closed, in every
-// combination: the window opens and works, the music thread included.
+// Started from a desktop with standard descriptors closed: the window opens
+// and works, the music thread included.
 TEST(WindowRun, AnyStandardDescriptorClosed) {
     XDisplay x;
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
@@ -59,8 +59,10 @@ TEST(WindowRun, AnyStandardDescriptorClosed) {
             if (mask & (1 << fd)) fds.push_back(fd);
         return fds;
     };
+    // The picture and the keys with standard error closed (apply </dev/null
+    // 2>&-) and with all three closed; every combination with the music below.
     const vga::Image first = expected_relinfo({});
-    for (int mask = 0; mask < 8; ++mask) {
+    for (int mask : {4, 7}) {
         SCOPED_TRACE("closed mask " + std::to_string(mask));
         Program p;
         p.closed = closed_set(mask);
