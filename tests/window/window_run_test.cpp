@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -21,9 +22,10 @@ using namespace xsession;
 
 // The screen the headless display shows after `keys`, as the window would
 // draw it (the cursor hidden, blinking text in its visible phase).
-vga::Image expected_relinfo(const std::vector<unsigned char> &keys) {
+vga::Image expected_relinfo(std::initializer_list<pckeys::Key> keys) {
     headless::reset();
-    headless::keys_at(0, keys);
+    for (pckeys::Key k : keys)
+        headless::keys_at(0, headless::ext(k));
     headless::run(relinfo_main);
     con::Screen s = headless::screen();
     con::reset_core(); // gives standard output back to the test
@@ -38,8 +40,9 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-first"), 0)
         << "first screen";
     ASSERT_TRUE(type_keys(x.name(), "Down Down Next"));
-    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({0, 0x50, 0, 0x50, 0, 0x51}), 4000,
-                               "relinfo-keys"),
+    EXPECT_EQ(wait_for_picture(x.name(),
+                               expected_relinfo({pckeys::kDown, pckeys::kDown, pckeys::kPgDn}),
+                               4000, "relinfo-keys"),
               0)
         << "after Down, Down, Page Down";
     ASSERT_TRUE(type_keys(x.name(), "Escape"));
