@@ -171,35 +171,4 @@ std::vector<std::string> TempDir::entries() const {
     return out;
 }
 
-std::string read_file(const std::string &name) {
-    std::ifstream f(name, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write_file(const std::string &name, const std::string &bytes) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
-} // namespace harness
-
-namespace harness {
-
-std::string saved_form(const unsigned char *rows) {
-    std::string out;
-    auto put = [&out](const unsigned char *cells, int n) {
-        for (int r = 0; r < n; ++r) {
-            out += "\r\n";
-            for (int x = 0; x < 80; ++x)
-                out += static_cast<char>(cells[(r * 80 + x) * 2]);
-        }
-    };
-    put(BEGIN_APP, 6);
-    put(rows, 23);
-    put(END_APP, 13);
-    return out;
-}
-
 } // namespace harness

@@ -3,7 +3,9 @@
 #pragma once
 #include "apply.h"
 #include "headless.h"
+#include "saved_form.h"
 #include "screen.h"
+#include "test_files.h"
 
 #include <string>
 #include <vector>
@@ -64,15 +66,7 @@ class TempDir {
     std::string path_, old_cwd_;
 };
 
-std::string read_file(const std::string &name);
-void write_file(const std::string &name, const std::string &bytes);
-
-} // namespace harness
-
-namespace harness {
-
-// The 3444 bytes a saved form must have: header, screen rows 1-23 given as
-// cells (character, attribute), footer; CR LF before every row.
-std::string saved_form(const unsigned char *screen_cells_23_rows);
+using test_files::read_file;
+using test_files::write_file;
 
 } // namespace harness

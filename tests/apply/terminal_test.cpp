@@ -1,7 +1,10 @@
 // The real program in an 80 x 50 pseudo-terminal, read back through a
 // terminal emulator: what a user sees and the file a user gets.
+#include "console.h"
 #include "pty_vterm.h"
+#include "saved_form.h"
 #include "screens.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 #include <string>
 #include <thread>
 
+using pty_vterm::key;
+using pty_vterm::program_options;
 using pty_vterm::Terminal;
 
 namespace {
@@ -24,21 +29,6 @@ namespace {
 const std::string kDot = "\xC2\xB7"; // the placeholder, as the terminal shows it
 const char *kUp = "\x1b[A";
 const char *kDown = "\x1b[B";
-
-pty_vterm::Options quiet_options(const std::string &cwd = "") {
-    pty_vterm::Options o;
-    o.cwd = cwd;
-    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "SDL_AUDIODRIVER=dummy"};
-    o.stderr_path = "/dev/null";
-    return o;
-}
-
-// Sends one key and gives the program a moment, so that a lone Esc is not
-// taken for the start of a sequence.
-void key(Terminal &t, const std::string &bytes) {
-    t.send(bytes);
-    t.wait_quiet(120, 1000);
-}
 
 bool wait_without(Terminal &t, const std::string &text, int timeout_ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -98,7 +88,7 @@ class TempDir {
 
 TEST(Terminal, OpeningMenusAboutAndExit) {
     Terminal t(50, 80);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, quiet_options()));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options()));
     open_the_main_menu(t);
 
     // Item 1 lit, item 2 plain; Down swaps them.
@@ -143,7 +133,7 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
 TEST(Terminal, CourierFormFilledAndSaved) {
     TempDir dir;
     Terminal t(50, 80);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, quiet_options(dir.path)));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path)));
     open_the_main_menu(t);
     key(t, "\r");
     ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000));
@@ -163,25 +153,13 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     key(t, "y");
     ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
 
-    std::ifstream f(dir.path + "/COURIER.QTX", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string saved = ss.str();
+    const std::string saved = test_files::read_file(dir.path + "/COURIER.QTX");
     ASSERT_EQ(saved.size(), 3444u);
 
     // Expected: the pictures' characters with the answers in place.
-    std::string want;
-    auto put = [&want](const unsigned char *cells, int rows) {
-        for (int r = 0; r < rows; ++r) {
-            want += "\r\n";
-            for (int x = 0; x < 80; ++x)
-                want += static_cast<char>(cells[(r * 80 + x) * 2]);
-        }
-    };
-    put(BEGIN_APP, 6);
-    put(GEN, 16);
-    put(COURIER, 7);
-    put(END_APP, 13);
+    std::vector<unsigned char> screen(GEN, GEN + rect_bytes(1, 1, 80, 16));
+    screen.insert(screen.end(), COURIER, COURIER + sizeof COURIER);
+    std::string want = saved_form(screen.data());
     auto answer = [&want](int col, int row, const std::string &text) {
         want.replace(static_cast<size_t>((6 + row - 1) * 82 + 2 + col - 1), text.size(), text);
     };

@@ -2,6 +2,7 @@
 #include "ansi_export.h"
 #include "ansilove.h"
 #include "png_pixels.h"
+#include "test_files.h"
 #include "vga_picture.h"
 
 #include <gtest/gtest.h>
@@ -119,17 +120,8 @@ TEST(Ansi, BytesAnAnsiReaderWouldObeyAreReplaced) {
     EXPECT_EQ(body.substr(7), "\x18\x01"); // other control glyphs pass as they are
 }
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string &path, const std::string &data) {
-    std::ofstream(path, std::ios::binary)
-        .write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using test_files::read_file;
+using test_files::write_file;
 
 // An independent ANSI reader: ansilove, told to follow the SAUCE record,
 // must draw our export exactly as we draw the cells.
@@ -160,7 +152,7 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
         info.font = "IBM VGA50";
         std::string art = ansi_of(img, RowBreaks::kNewline);
         std::string ans = (dir / "mix.ans").string(), png = (dir / "mix.png").string();
-        spit(ans, art + sauce_record(img, info, art.size()));
+        write_file(ans, art + sauce_record(img, info, art.size()));
         ASSERT_TRUE(run_ansilove("-S", ans, png));
         const PngPixels theirs = read_png_pixels(png);
         ASSERT_EQ(theirs.width, 640);
@@ -185,15 +177,16 @@ TEST(Cellconv, ConvertsBetweenTheFormsAndRefusesBadInput) {
     auto dir = std::filesystem::temp_directory_path() / "cellconv_test";
     std::filesystem::create_directories(dir);
     auto p = [&](const char *f) { return (dir / f).string(); };
-    spit(p("two.img"), "legend\n  a 0E\n  b 1F\nimage ONE 3x1\nglyphs\n|░▒▓|\ncolours\n|aba|\n"
-                       "image TWO 2x2\nglyphs\n|☺☻|\n|♥♦|\ncolours b\n");
+    write_file(p("two.img"),
+               "legend\n  a 0E\n  b 1F\nimage ONE 3x1\nglyphs\n|░▒▓|\ncolours\n|aba|\n"
+               "image TWO 2x2\nglyphs\n|☺☻|\n|♥♦|\ncolours b\n");
     const std::string tool = CELLCONV;
     EXPECT_EQ(run(tool + " --name TWO " + p("two.img") + " " + p("two.BIN")), 0);
-    EXPECT_EQ(slurp(p("two.BIN")), std::string("\x01\x1f\x02\x1f\x03\x1f\x04\x1f", 8));
+    EXPECT_EQ(read_file(p("two.BIN")), std::string("\x01\x1f\x02\x1f\x03\x1f\x04\x1f", 8));
     EXPECT_EQ(run(tool + " --name ONE --date 19961001 --author SPiNDRiFT " + p("two.img") + " " +
                   p("one.ANS")),
               0);
-    std::string ans = slurp(p("one.ANS"));
+    std::string ans = read_file(p("one.ANS"));
     ASSERT_GE(ans.size(), 129u);
     std::string sauce = ans.substr(ans.size() - 128);
     EXPECT_EQ(sauce.substr(0, 10), "SAUCE00ONE");
@@ -204,7 +197,7 @@ TEST(Cellconv, ConvertsBetweenTheFormsAndRefusesBadInput) {
 
     EXPECT_EQ(run(tool + " " + p("two.img") + " " + p("x.BIN")), 1) << "two images and no name";
     EXPECT_EQ(run(tool + " --name THREE " + p("two.img") + " " + p("x.BIN")), 1);
-    spit(p("odd.BIN"), std::string(161, 'x'));
+    write_file(p("odd.BIN"), std::string(161, 'x'));
     EXPECT_EQ(run(tool + " --width 80 " + p("odd.BIN") + " " + p("x.img")), 1)
         << "no whole number of rows";
     EXPECT_EQ(run(tool + " " + p("two.img") + " " + p("x.txt")), 2);

@@ -2,6 +2,8 @@
 #include "bin_import.h"
 #include "cell_image_source.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,12 +95,7 @@ TEST(BinImport, SourceFromCellsCompilesToTheSameCells) {
         << "more attributes than legend symbols";
 }
 
-std::string slurp(const std::filesystem::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_files::read_file;
 
 // The tools' round trip, picture source -> BIN -> source -> BIN, on the
 // viewer's long body and on a picture with every glyph.
@@ -118,8 +115,8 @@ TEST(BinImport, ToolRoundTripKeepsEveryByte) {
         ASSERT_EQ(
             run(tool + " --width 80 --name " + c.name + " " + a.string() + " " + src.string()), 0);
         ASSERT_EQ(run(tool + " " + src.string() + " " + b.string()), 0);
-        EXPECT_FALSE(slurp(a).empty());
-        EXPECT_EQ(slurp(a), slurp(b)) << c.name;
+        EXPECT_FALSE(read_file(a).empty());
+        EXPECT_EQ(read_file(a), read_file(b)) << c.name;
     }
     std::filesystem::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using pty_vterm::key;
 using pty_vterm::Terminal;
 
 using pictures::PictureView;
@@ -15,20 +16,6 @@ namespace {
 const PictureView header(HEADER, 80, 6), body(BODY, 80, 161), separator(SEPARATOR, 80, 1),
     status(STATUS, 80, 1), closing(CLOSING, 80, 3);
 
-pty_vterm::Options options() {
-    pty_vterm::Options o;
-    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "WAYLAND_DISPLAY"};
-    o.stderr_path = "/dev/null";
-    return o;
-}
-
-// Sends a key and waits until the program has drawn its answer; a pause
-// after a lone Esc keeps it from being taken for the start of a sequence.
-void key(Terminal &t, const std::string &bytes) {
-    t.send(bytes);
-    t.wait_quiet(150, 2000);
-}
-
 void expect_window(const Terminal &t, int top) {
     for (int r = 0; r < 16; ++r)
         EXPECT_EQ(t.row_text(8 + r), body.utf8(top + r + 1))
@@ -37,7 +24,7 @@ void expect_window(const Terminal &t, int top) {
 
 TEST(Terminal, BrowseAndLeave) {
     Terminal t(25, 80);
-    ASSERT_TRUE(t.spawn({RELINFO_BIN}, options()));
+    ASSERT_TRUE(t.spawn({RELINFO_BIN}, pty_vterm::program_options()));
     ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
     t.wait_quiet(150, 2000);
 

@@ -7,6 +7,7 @@
 #include "song_passes.h"
 #include "song_renderer.h"
 #include "songs.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,8 @@ std::vector<std::string> scores() {
     return names;
 }
 
-std::string read_text(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::read_bytes;
+using test_files::read_file;
 
 TEST(SongTable, HoldsTenSongsEachScoreOnce) {
     std::vector<std::string> names;
@@ -60,7 +52,7 @@ class CommittedSong : public ::testing::TestWithParam<std::string> {
 
 TEST_P(CommittedSong, ModuleAndProgramImageAreItsScoreCompiled) {
     const std::string name = GetParam();
-    qtx::tools::CompiledSong song = qtx::tools::compile_score(read_text(dir / (name + ".score")));
+    qtx::tools::CompiledSong song = qtx::tools::compile_score(read_file(dir / (name + ".score")));
     for (const auto &e : song.errors)
         ADD_FAILURE() << qtx::tools::format_diagnostic(name + ".score", e);
     ASSERT_TRUE(song.ok());

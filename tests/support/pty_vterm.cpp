@@ -439,4 +439,18 @@ bool Terminal::modes(termios &out) const {
     return tcgetattr(master_, &out) == 0;
 }
 
+Options program_options(const std::string &cwd) {
+    Options o;
+    o.cwd = cwd;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "WAYLAND_DISPLAY",
+             "SDL_AUDIODRIVER=dummy"};
+    o.stderr_path = "/dev/null";
+    return o;
+}
+
+void key(Terminal &t, const std::string &bytes) {
+    t.send(bytes);
+    t.wait_quiet(150, 2000);
+}
+
 } // namespace pty_vterm

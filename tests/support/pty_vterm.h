@@ -150,4 +150,12 @@ class Terminal {
     Impl *impl_;
 };
 
+// For a full-screen program of ours in a colour terminal: no display to open
+// a window on, no sound device, standard error dropped; run in `cwd`.
+Options program_options(const std::string &cwd = "");
+
+// Types `bytes` and waits until the program has drawn its answer; the pause
+// also keeps a lone Esc from being taken for the start of a sequence.
+void key(Terminal &t, const std::string &bytes);
+
 } // namespace pty_vterm
