@@ -2,8 +2,8 @@
 #include "backend.h"
 #include "screens.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,33 +142,11 @@ TempDir::TempDir() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd");
     old_cwd_ = cwd;
-    const char *base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/apply_test.XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+    if (chdir(path().c_str()) != 0) throw std::runtime_error("chdir");
 }
 
 TempDir::~TempDir() {
-    if (chdir(old_cwd_.c_str()) != 0) return;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const fs::directory_entry &e : fs::recursive_directory_iterator(path_, ec))
-        if (!e.is_symlink() && e.is_directory())
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
-std::vector<std::string> TempDir::entries() const {
-    std::vector<std::string> out;
-    DIR *d = opendir(path_.c_str());
-    if (!d) return out;
-    while (dirent *e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
+    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd_;
 }
 
 } // namespace harness

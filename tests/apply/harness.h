@@ -52,18 +52,14 @@ int run_program(const Bytes &keys, const headless::Options &o = headless::Option
 // The last frame the program showed.
 const headless::Frame &last_frame();
 
-// A fresh, empty working directory for the test, left again on destruction.
-class TempDir {
+// A fresh, empty directory that is the working directory while it lasts.
+class TempDir : public test_files::TempDir {
   public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return path_; }
-    std::vector<std::string> entries() const; // names in it, sorted
 
   private:
-    std::string path_, old_cwd_;
+    std::string old_cwd_;
 };
 
 using test_files::read_file;

@@ -73,18 +73,7 @@ void open_the_main_menu(Terminal &t) {
     t.wait_quiet(150, 2000);
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "apply_term.XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
+using test_files::TempDir;
 
 TEST(Terminal, OpeningMenusAboutAndExit) {
     Terminal t(50, 80);
@@ -133,7 +122,7 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
 TEST(Terminal, CourierFormFilledAndSaved) {
     TempDir dir;
     Terminal t(50, 80);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path)));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
     open_the_main_menu(t);
     key(t, "\r");
     ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000));
@@ -153,7 +142,7 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     key(t, "y");
     ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
 
-    const std::string saved = test_files::read_file(dir.path + "/COURIER.QTX");
+    const std::string saved = dir.read("COURIER.QTX");
     ASSERT_EQ(saved.size(), 3444u);
 
     // Expected: the pictures' characters with the answers in place.
@@ -174,12 +163,7 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     ASSERT_TRUE(t.wait_exit(6000));
     EXPECT_EQ(t.exit_code(), 0);
     // Nothing else was written into the directory.
-    int files = 0;
-    for (auto &e : std::filesystem::directory_iterator(dir.path)) {
-        (void)e;
-        files++;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
 }
 
 } // namespace

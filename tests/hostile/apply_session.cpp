@@ -19,15 +19,6 @@ const std::string SAVE_QUESTION = "SAVE APPLY F0RM (Y/N)?";
 const std::string COURIER_FORM_KEYS =
     "\r\r" + std::string("ZEPHYR\r") + std::string(7, '\r') + "n" + "USR 28K8\r" + "\r\r\r\r" + "Y";
 
-pty_vterm::Options options(const std::string &cwd) {
-    pty_vterm::Options o;
-    o.cwd = cwd;
-    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "DISPLAY", "WAYLAND_DISPLAY",
-             "SDL_AUDIODRIVER=dummy"};
-    o.stderr_path = "/dev/null";
-    return o;
-}
-
 bool open_main_menu(pty_vterm::Terminal &t) {
     if (!t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 8000)) return false;
     t.send("x");
@@ -52,35 +43,6 @@ bool open_main_menu(pty_vterm::Terminal &t) {
         return ::testing::AssertionFailure()
                << "the shell's text would show in the program's colours";
     return ::testing::AssertionSuccess();
-}
-
-TempDir::TempDir()
-    : path([] {
-          std::string tmpl =
-              (std::filesystem::temp_directory_path() / "apply_hostile.XXXXXX").string();
-          return std::string(mkdtemp(tmpl.data()));
-      }()) {}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::vector<std::string> TempDir::entries() const {
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(path))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string TempDir::read(const std::string &name) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void TempDir::write(const std::string &name, const std::string &bytes) const {
-    std::ofstream(path + "/" + name, std::ios::binary) << bytes;
 }
 
 } // namespace apply_session

@@ -2,6 +2,7 @@
 // drives it, for the tests of how it bears a hostile environment.
 #pragma once
 #include "pty_vterm.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ extern const std::string MAIN_MENU, ROLE_MENU, FORM, SAVE_QUESTION;
 // "ZEPHYR" as the handle.
 extern const std::string COURIER_FORM_KEYS;
 
-// A terminal without a display or sound card in reach.
-pty_vterm::Options options(const std::string &cwd = "");
+using pty_vterm::program_options;
 
 // The banner, the opening picture, a key: the main menu.
 bool open_main_menu(pty_vterm::Terminal &t);
@@ -26,17 +26,6 @@ bool open_main_menu(pty_vterm::Terminal &t);
 // shown at the left edge, the pen back to the terminal's own colours.
 ::testing::AssertionResult restored_as_at_exit(pty_vterm::Terminal &t);
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string path;
-    std::vector<std::string> entries() const; // sorted names
-    std::string read(const std::string &name) const;
-    void write(const std::string &name, const std::string &bytes) const;
-};
+using test_files::TempDir;
 
 } // namespace apply_session

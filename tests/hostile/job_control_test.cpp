@@ -31,7 +31,7 @@ TEST_P(StopAndContinue, ShellGetsTheTerminalThenTheProgramTakesItBack) {
     const bool relinfo = std::strcmp(c.program, RELINFO_PROGRAM) == 0;
     TempDir dir;
     Terminal t(50, 80);
-    pty_vterm::Options o = options(dir.path);
+    pty_vterm::Options o = program_options(dir.path());
     o.job_control = true;
     ASSERT_TRUE(t.spawn({c.program}, o));
     if (relinfo) {

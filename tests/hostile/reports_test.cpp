@@ -27,7 +27,7 @@ TEST(TerminalReports, NothingOfThemIsTypedIntoAField) {
         {"OSC colour reply", "\x1b]11;rgb:0000/0000/0000\x07"},
     };
     Terminal t(50, 80);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, options()));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options()));
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     t.send("\r\r");
     ASSERT_TRUE(t.wait_for_text(FORM, 5000)) << t.screen_text();

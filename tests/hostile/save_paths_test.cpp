@@ -23,7 +23,7 @@ void answer_yes(Terminal &t) {
 TEST(SaveAgainstTheWorld, HangUpJustAfterYesKeepsTheForm) {
     TempDir dir;
     Terminal t(50, 80);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, options(dir.path)));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
     answer_yes(t);
     // The terminal closes while YEP stands, long before its 500 ms are over.
     ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION + " YEP", 3000)) << t.screen_text();
@@ -40,7 +40,7 @@ TEST(SaveAgainstTheWorld, FileSizeLimitIsADiskFullAndTheOldFormStays) {
     TempDir dir;
     dir.write("COURIER.QTX", "an older form");
     Terminal t(50, 80);
-    pty_vterm::Options o = options(dir.path);
+    pty_vterm::Options o = program_options(dir.path());
     o.file_size_limit = 2048; // (ulimit -f 2; apply)
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
     answer_yes(t);
@@ -57,7 +57,7 @@ TEST(SaveAgainstTheWorld, StandardOutputNobodyReadsEndsNormally) {
     ASSERT_EQ(pipe(pipe_fds), 0);
     close(pipe_fds[0]);
     Terminal t(50, 80);
-    pty_vterm::Options o = options();
+    pty_vterm::Options o = program_options();
     o.stdout_fd = pipe_fds[1];
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
     close(pipe_fds[1]);

@@ -50,7 +50,7 @@ TEST_P(EndingSignal, LeavesTheTerminalAndTheFormsAsTheyShouldBe) {
         argv = {"strace",      "-o", "/dev/null",        "-e",
                 "trace=fsync", "-e", "inject=" + inject, APPLY_PROGRAM};
     }
-    ASSERT_TRUE(t.spawn(argv, options(dir.path)));
+    ASSERT_TRUE(t.spawn(argv, program_options(dir.path())));
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     std::string shown = MAIN_MENU;
     if (c.place == Place::Field) {
