@@ -24,7 +24,7 @@ class ClosedDescriptors : public ::testing::TestWithParam<int> {};
 TEST_P(ClosedDescriptors, InATerminalItRunsOrSaysWhyNot) {
     const int mask = GetParam();
     Terminal t(25, 80);
-    pty_vterm::Options o = options();
+    pty_vterm::Options o = program_options();
     o.stderr_path.clear(); // messages on the terminal, where the user reads them
     o.closed_fds = closed_set(mask);
     ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));

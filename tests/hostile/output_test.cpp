@@ -24,7 +24,7 @@ TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
         unsigned char scan;
     } keys[] = {{"\x1b[F", 0x4F}, {"\x1b[H", 0x47}, {"\x1b[F", 0x4F}, {"\x1b[5~", 0x49}};
     Terminal t(25, 80);
-    pty_vterm::Options o = options();
+    pty_vterm::Options o = program_options();
     o.nonblocking = true; // as another program may leave the terminal
     ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
     ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
@@ -55,9 +55,9 @@ TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
 TEST(Output, StandardOutputToAFileThePictureOnTheTerminal) {
     // apply </dev/tty >file
     TempDir dir;
-    const std::string file = dir.path + "/out.txt";
+    const std::string file = dir.path() + "/out.txt";
     Terminal t(50, 80);
-    pty_vterm::Options o = options();
+    pty_vterm::Options o = program_options();
     o.stdout_path = file;
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();

@@ -25,9 +25,9 @@ TEST(TerminalKinds, WithoutCursorAddressingItSaysSoAndEnds) {
         SCOPED_TRACE(c.term ? c.term : "(unset)");
         TempDir dir;
         Terminal t(25, 80);
-        pty_vterm::Options o = options();
+        pty_vterm::Options o = program_options();
         o.env.push_back(c.term ? std::string("TERM=") + c.term : "TERM");
-        o.stderr_path = dir.path + "/err";
+        o.stderr_path = dir.path() + "/err";
         ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
         ASSERT_TRUE(t.wait_exit(5000));
         EXPECT_EQ(t.exit_code(), 1);
@@ -52,7 +52,7 @@ TEST(TerminalKinds, LargerTerminalShowsThePictureAloneAtTheTopLeft) {
     for (int i = 0; i < 100; ++i)
         history += std::string(299, static_cast<char>('a' + i % 26)) + "\r\n";
     t.feed_emulator(history);
-    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, options()));
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options()));
     ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 8000)) << t.screen_text();
     t.wait_quiet(100, 2000);
     EXPECT_TRUE(nothing_beside_the_screen(t, 25));
