@@ -60,7 +60,7 @@ void sync_directory_of(const std::string &name) {
 std::string fresh_name_beside(const std::string &path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6] = {};
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
                             static_cast<unsigned long>(time(nullptr)) ^
                             reinterpret_cast<unsigned long>(&random);
