@@ -50,6 +50,11 @@ function(require_sources what)
   endif()
 endfunction()
 
+# The web build brings its own AdPlug and needs none of the rest (web/).
+if(EMSCRIPTEN)
+  return()
+endif()
+
 require_pkg(ADPLUG adplug libadplug-dev)
 require_pkg(SDL2 sdl2 libsdl2-dev)
 require_pkg(SOXR soxr libsoxr-dev)

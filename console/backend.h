@@ -52,6 +52,11 @@ Backend &backend();
 // Teletype output at the cursor, as the BIOS does for standard output.
 void teletype(const char *text, size_t len);
 
+// Shows bytes written to standard output at the cursor, where the display
+// is standard output and the C library's stream cannot be replaced; false
+// when they belong elsewhere.
+bool stdout_to_console(const char *text, size_t len);
+
 // Forget all console state (used when one process runs several programs).
 void reset_core();
 

@@ -27,23 +27,49 @@ void wipe(uint8_t attr) {
     g.screen.wipes++;
 }
 
+#ifdef __EMSCRIPTEN__
+// The C library there keeps its stdout fixed: unbuffered, its writes reach
+// stdout_to_console through the web display's output (console/web).
+void hook_stdout() {
+    fflush(stdout);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    g.saved_stdout = stdout;
+}
+void unhook_stdout() {
+    g.saved_stdout = nullptr;
+}
+#else
 ssize_t stdout_write(void *, const char *buf, size_t len) {
     teletype(buf, len);
     backend().present(g.screen, !g.keys.empty());
     return static_cast<ssize_t>(len);
 }
 
+void hook_stdout() {
+    cookie_io_functions_t io = {nullptr, stdout_write, nullptr, nullptr};
+    FILE *hook = fopencookie(nullptr, "w", io);
+    if (!hook) return;
+    fflush(stdout);
+    setvbuf(hook, nullptr, _IONBF, 0);
+    g.saved_stdout = stdout;
+    stdout = hook;
+}
+
+void unhook_stdout() {
+    if (!g.saved_stdout) return;
+    FILE *hook = stdout;
+    stdout = g.saved_stdout;
+    g.saved_stdout = nullptr;
+    fclose(hook);
+}
+#endif
+
 void finish() {
     if (!g.started) return;
     fflush(stdout);
     backend().present(g.screen, false);
     backend().shutdown(g.screen);
-    if (g.saved_stdout) {
-        FILE *hook = stdout;
-        stdout = g.saved_stdout;
-        g.saved_stdout = nullptr;
-        fclose(hook);
-    }
+    unhook_stdout();
     g.started = false;
 }
 
@@ -54,18 +80,9 @@ Core &core() {
         g.screen.wipes = 0;
         g.normal_attr = backend().start(g.screen) & 0x7F;
         g.current_attr = g.normal_attr;
-        if (backend().stdout_is_display()) {
-            // Standard output goes through the console so that printf lands at
-            // the cursor like DOS's teletype output, not over our picture.
-            cookie_io_functions_t io = {nullptr, stdout_write, nullptr, nullptr};
-            FILE *hook = fopencookie(nullptr, "w", io);
-            if (hook) {
-                fflush(stdout);
-                setvbuf(hook, nullptr, _IONBF, 0);
-                g.saved_stdout = stdout;
-                stdout = hook;
-            }
-        }
+        // Standard output goes through the console so that printf lands at
+        // the cursor like DOS's teletype output, not over our picture.
+        if (backend().stdout_is_display()) hook_stdout();
         static bool registered = false;
         if (!registered) {
             registered = true;
@@ -160,15 +177,20 @@ void teletype(const char *text, size_t len) {
 }
 
 void reset_core() {
-    if (g.saved_stdout) {
-        FILE *hook = stdout;
-        stdout = g.saved_stdout;
-        fclose(hook);
-    }
+    unhook_stdout();
     g = Core{};
 }
 
-const Screen &current_screen() { return core().screen; }
+const Screen &current_screen() {
+    return core().screen;
+}
+
+bool stdout_to_console(const char *text, size_t len) {
+    if (!g.started || !g.saved_stdout) return false;
+    teletype(text, len);
+    backend().present(g.screen, !g.keys.empty());
+    return true;
+}
 
 } // namespace con
 
@@ -201,7 +223,8 @@ int puttext(int left, int top, int right, int bottom, const void *source) {
     if (!con::rect_ok(left, top, right, bottom)) return 0;
     const uint8_t *src = static_cast<const uint8_t *>(source);
     size_t row_bytes = static_cast<size_t>(right - left + 1) * 2;
-    for (int y = top; y <= bottom; ++y, src += row_bytes) memcpy(g.screen.cell(left, y), src, row_bytes);
+    for (int y = top; y <= bottom; ++y, src += row_bytes)
+        memcpy(g.screen.cell(left, y), src, row_bytes);
     return 1;
 }
 
@@ -211,7 +234,8 @@ int gettext(int left, int top, int right, int bottom, void *destin) {
     if (!con::rect_ok(left, top, right, bottom)) return 0;
     uint8_t *dst = static_cast<uint8_t *>(destin);
     size_t row_bytes = static_cast<size_t>(right - left + 1) * 2;
-    for (int y = top; y <= bottom; ++y, dst += row_bytes) memcpy(dst, g.screen.cell(left, y), row_bytes);
+    for (int y = top; y <= bottom; ++y, dst += row_bytes)
+        memcpy(dst, g.screen.cell(left, y), row_bytes);
     return 1;
 }
 
@@ -274,7 +298,8 @@ int getch(void) {
     con::flush_stdout();
     con::Backend &b = con::backend();
     b.present(g.screen, !g.keys.empty());
-    while (g.keys.empty()) b.wait_input(-1, g.keys);
+    while (g.keys.empty())
+        b.wait_input(-1, g.keys);
     return g.keys.pop();
 }
 
@@ -284,6 +309,6 @@ void delay(unsigned milliseconds) {
     con::Backend &b = con::backend();
     b.present(g.screen, !g.keys.empty());
     long long deadline = b.now_ms() + milliseconds;
-    while (b.now_ms() < deadline) b.wait_input(deadline, g.keys);
+    while (b.now_ms() < deadline)
+        b.wait_input(deadline, g.keys);
 }
-

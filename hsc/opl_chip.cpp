@@ -1,30 +1,14 @@
 #include "opl_chip.h"
 
-#include <adplug/emuopl.h>
-#include <adplug/kemuopl.h>
-#include <adplug/nemuopl.h>
-#include <adplug/temuopl.h>
-#include <adplug/wemuopl.h>
+#include "opl_factory.h"
+
+#include <adplug/opl.h>
 
 #include <algorithm>
 
 namespace hsc {
 
 namespace {
-
-std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
-    switch (emulator) {
-    case Emulator::kNuked:
-        return std::make_unique<CNemuopl>(rate);
-    case Emulator::kWoody:
-        return std::make_unique<CWemuopl>(rate, true, false);
-    case Emulator::kKen:
-        return std::make_unique<CKemuopl>(rate, true, false);
-    case Emulator::kMame:
-        return std::make_unique<CTemuopl>(rate, true, false);
-    }
-    return nullptr;
-}
 
 constexpr std::size_t kStereoChunk = 512;
 constexpr std::string_view kNames[] = {"nuked", "woody", "ken", "mame"};

@@ -1,0 +1,68 @@
+#include "dom_keys.h"
+
+#include "cp437.h"
+#include "pc_keys.h"
+
+namespace con {
+namespace {
+
+struct Extended {
+    const char *key;
+    pckeys::Key pc;
+};
+
+// The keypad's keys name their function while Num Lock is off, so they need
+// no entries of their own.
+const Extended EXTENDED[] = {
+    {"F1", pckeys::kF1},          {"F2", pckeys::kF2},
+    {"F3", pckeys::kF3},          {"F4", pckeys::kF4},
+    {"F5", pckeys::kF5},          {"F6", pckeys::kF6},
+    {"F7", pckeys::kF7},          {"F8", pckeys::kF8},
+    {"F9", pckeys::kF9},          {"F10", pckeys::kF10},
+    {"F11", pckeys::kF11},        {"F12", pckeys::kF12},
+    {"ArrowUp", pckeys::kUp},     {"ArrowDown", pckeys::kDown},
+    {"ArrowLeft", pckeys::kLeft}, {"ArrowRight", pckeys::kRight},
+    {"Home", pckeys::kHome},      {"End", pckeys::kEnd},
+    {"PageUp", pckeys::kPgUp},    {"PageDown", pckeys::kPgDn},
+    {"Insert", pckeys::kInsert},  {"Delete", pckeys::kDelete},
+};
+
+pckeys::Modifier modifier_of(DomModifiers m) {
+    return m.alt     ? pckeys::kAlt
+           : m.ctrl  ? pckeys::kCtrl
+           : m.shift ? pckeys::kShift
+                     : pckeys::kPlain;
+}
+
+} // namespace
+
+std::vector<unsigned char> pc_bytes_of_dom_key(const std::string &key, DomModifiers mods) {
+    for (const Extended &e : EXTENDED)
+        if (key == e.key) return {0, pckeys::scan(e.pc, modifier_of(mods))};
+    if (key == "Enter") return {static_cast<unsigned char>(mods.ctrl ? 10 : 13)};
+    if (key == "Escape") return {27};
+    if (key == "Backspace") return {static_cast<unsigned char>(mods.ctrl ? 127 : 8)};
+    if (key == "Tab") {
+        if (mods.shift) return {0, 0x0F};
+        return {9};
+    }
+
+    // Anything else is one typed character, or a key without one ("Shift",
+    // "Dead", "CapsLock", ...).
+    std::size_t pos = 0;
+    char32_t c;
+    if (!cp437::decode_utf8(key, pos, c) || pos != key.size()) return {};
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        char letter = static_cast<char>(c);
+        if (mods.alt) return {0, pckeys::alt_letter_scan(letter)};
+        if (mods.ctrl) return {static_cast<unsigned char>((letter | 0x20) - 'a' + 1)};
+    }
+    if (mods.alt && c >= '1' && c <= '9') return {0, static_cast<unsigned char>(0x78 + (c - '1'))};
+    if (mods.alt && c == '0') return {0, 0x81};
+    int b = cp437::from_unicode(c);
+    // Typed text never yields the control codes; those come from key presses.
+    if (b >= 0x20 || (b > 0 && c >= 0x80)) return {static_cast<unsigned char>(b)};
+    return {};
+}
+
+} // namespace con

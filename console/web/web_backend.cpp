@@ -1,0 +1,166 @@
+// The PC text display in a web page: the screen as the VGA draws it, on a
+// canvas the page scales to a 4:3 frame; keys from the page's key events.
+// Waiting gives the page back to the browser until a key comes or the
+// deadline or the next blink change is reached, so an idle page sleeps.
+#include "backend.h"
+#include "dom_keys.h"
+#include "vga_picture.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace con {
+namespace {
+
+// The picture changed in the rectangle x, y, w, h: only that goes to the canvas.
+EM_JS(void, show_picture,
+      (const unsigned char *rgba, int width, int height, int x, int y, int w, int h), {
+          Module.qtxShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w,
+                         h);
+      });
+
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where two pictures of the same size differ (empty when they do not).
+Area changed_area(const vga::Image &now, const vga::Image &before) {
+    if (before.rgba.size() != now.rgba.size()) return {0, 0, now.width, now.height};
+    const size_t stride = static_cast<size_t>(now.width) * vga::kBytesPerPixel;
+    auto row = [&](const vga::Image &img, int y) {
+        return img.rgba.data() + static_cast<size_t>(y) * stride;
+    };
+    int top = -1, bottom = -1, left = now.width, right = -1;
+    for (int y = 0; y < now.height; ++y) {
+        if (std::memcmp(row(now, y), row(before, y), stride) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        for (int x = 0; x < now.width; ++x)
+            if (std::memcmp(row(now, y) + x * vga::kBytesPerPixel,
+                            row(before, y) + x * vga::kBytesPerPixel, vga::kBytesPerPixel) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    if (top < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// Waits up to `timeout_ms` (forever when negative) for key bytes, and takes
+// up to `room` of them.
+EM_ASYNC_JS(int, wait_for_keys, (int timeout_ms, unsigned char *out, int room), {
+    const bytes = await Module.qtxKeys(timeout_ms, room);
+    HEAPU8.set(bytes, out);
+    return bytes.length;
+});
+
+class WebBackend final : public Backend {
+  public:
+    int start(Screen &s) override {
+        s.mode = 3;
+        s.rows = 25;
+        s.cursor_x = s.cursor_y = 1;
+        s.cursor_type = 2;
+        // As the PC leaves it: blanks in grey on black.
+        s.fill(' ', 0x07);
+        started_at_ = now_ms();
+        return 0x07;
+    }
+
+    void present(const Screen &s, bool input_pending) override {
+        shown_ = s;
+        for (PhasePicture &p : phase_pictures_)
+            p.drawn = false;
+        have_screen_ = true;
+        if (!input_pending) draw();
+    }
+
+    void wait_input(long long deadline_ms, KeyQueue &q) override {
+        for (;;) {
+            long long now = now_ms();
+            long long wake = deadline_ms;
+            if (have_screen_ && vga::blinks(shown_)) {
+                long long change = started_at_ + vga::next_blink_change(now - started_at_,
+                                                                        shown_.cursor_type != 0);
+                if (wake < 0 || change < wake) wake = change;
+            }
+            bool due = deadline_ms >= 0 && now >= deadline_ms;
+            unsigned char bytes[64];
+            int n = wait_for_keys(due        ? 0
+                                  : wake < 0 ? -1
+                                             : static_cast<int>(wake - now),
+                                  bytes, static_cast<int>(sizeof bytes));
+            for (int i = 0; i < n; ++i)
+                q.push(bytes[i]);
+            if (have_screen_ && phase() != drawn_phase_) draw();
+            if (n > 0 || due) return;
+        }
+    }
+
+    long long now_ms() override { return static_cast<long long>(emscripten_get_now()); }
+
+    void bell() override {}
+
+    // The canvas is the PC's screen: what the program prints shows on it.
+    bool stdout_is_display() override { return true; }
+
+    // The last screen stays on the canvas.
+    void shutdown(const Screen &s) override { present(s, false); }
+
+  private:
+    vga::BlinkPhase phase() { return vga::blink_phase_at(now_ms() - started_at_); }
+
+    // The screen's picture in `p`, drawn once for each phase it blinks through.
+    const vga::Image &picture_in(vga::BlinkPhase p) {
+        PhasePicture &slot = phase_pictures_[(p.text_visible ? 2 : 0) + (p.cursor_visible ? 1 : 0)];
+        if (!slot.drawn) {
+            vga::draw_picture(shown_, p, slot.image);
+            slot.drawn = true;
+        }
+        return slot.image;
+    }
+
+    // A blink changes a few cells: only those go to the page.
+    void draw() {
+        drawn_phase_ = phase();
+        const vga::Image &picture = picture_in(drawn_phase_);
+        Area a = changed_area(picture, on_page_);
+        if (a.w == 0) return;
+        show_picture(picture.rgba.data(), picture.width, picture.height, a.x, a.y, a.w, a.h);
+        on_page_ = picture;
+    }
+
+    Screen shown_;
+    bool have_screen_ = false;
+    vga::BlinkPhase drawn_phase_;
+    struct PhasePicture {
+        bool drawn = false;
+        vga::Image image;
+    };
+    PhasePicture phase_pictures_[4]; // of shown_, by text and cursor phase
+    vga::Image on_page_;             // what the canvas shows
+    long long started_at_ = 0;
+};
+
+WebBackend the_backend;
+
+} // namespace
+
+Backend &backend() {
+    return the_backend;
+}
+
+} // namespace con
+
+// The page's key events come here: the key's name and modifiers (bit 0
+// Shift, 1 Ctrl, 2 Alt) in, the PC's key bytes out (`out` has room for 4).
+extern "C" EMSCRIPTEN_KEEPALIVE int qtx_dom_key(const char *key, int mods, unsigned char *out) {
+    std::vector<unsigned char> bytes = con::pc_bytes_of_dom_key(
+        key, con::DomModifiers{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0});
+    if (bytes.size() > 4) bytes.resize(4);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
+}

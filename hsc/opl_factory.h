@@ -1,0 +1,13 @@
+// Makes the chip of an emulator. Its own file so that a build may link only
+// the emulators it plays.
+#pragma once
+
+#include "opl_chip.h"
+
+#include <memory>
+
+namespace hsc {
+
+std::unique_ptr<Copl> make_opl(Emulator emulator, int rate);
+
+} // namespace hsc

@@ -1,0 +1,365 @@
+// Both pages in headless Chromium, against the same programs run on the
+// headless display (web_expected): the pictures, the keys, the saved form, the
+// music, the end of a program; no page may report an error.
+//   node --experimental-websocket tests/web/browser_test.mjs SITE_DIR WEB_EXPECTED SONGS_DIR [NAME_FILTER]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium, Page, sleep } from './lib/cdp.mjs';
+import { serve } from '../../web/serve.mjs';
+
+const [siteDir, expectedTool, songsDir, filter] = process.argv.slice(2);
+if (!songsDir) {
+  console.error('usage: browser_test.mjs SITE_DIR WEB_EXPECTED SONGS_DIR [NAME_FILTER]');
+  process.exit(2);
+}
+
+// ------------------------------------------------------------ keys
+
+// What each key of the tests is to the PC: the bytes the page must deliver.
+const PC_BYTES = {
+  Enter: [13],
+  Escape: [27],
+  Backspace: [8],
+  Tab: [9],
+  ArrowUp: [0, 0x48],
+  ArrowDown: [0, 0x50],
+  ArrowLeft: [0, 0x4b],
+  ArrowRight: [0, 0x4d],
+  PageUp: [0, 0x49],
+  PageDown: [0, 0x51],
+  Home: [0, 0x47],
+  End: [0, 0x4f],
+  é: [0x82],
+};
+for (let n = 1; n <= 10; n++) PC_BYTES[`F${n}`] = [0, 0x3a + n];
+
+function pcBytes(keys) {
+  return keys.flatMap((k) => PC_BYTES[k] || (k.length === 1 && k.charCodeAt(0) < 0x80 ? [k.charCodeAt(0)] : null));
+}
+
+async function typeKeys(page, keys, gapMs = 20) {
+  for (const k of keys) {
+    await page.press(k, { shift: k.length === 1 && k !== k.toLowerCase() });
+    await sleep(gapMs);
+  }
+}
+
+// ------------------------------------------------------------ expected results
+
+// The program on the headless display with the same key bytes.
+function expected(program, keys, { saveFails = false, lastDelay = false } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'qtx-expected-'));
+  try {
+    const args = [program, dir, ...(saveFails ? ['--save-fails'] : []), ...(lastDelay ? ['--last-delay'] : []), ...pcBytes(keys).map(String)];
+    execFileSync(expectedTool, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+    const pictures = [];
+    const files = {};
+    for (const name of readdirSync(dir)) {
+      if (/^screen-\d-\d\.rgba$/.test(name)) pictures.push(readFileSync(join(dir, name)));
+      else files[name] = readFileSync(join(dir, name));
+    }
+    return { pictures, files };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function canvasPixels(page) {
+  const b64 = await page.evaluate(`(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  return Buffer.from(b64, 'base64');
+}
+
+function differingPixels(a, b) {
+  if (a.length !== b.length) return Infinity;
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4)
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
+  return n;
+}
+
+// Waits until the canvas shows one of `pictures` (the blink phases of one
+// screen) exactly.
+async function waitForPicture(page, pictures, what, timeoutMs = 8000) {
+  const end = Date.now() + timeoutMs;
+  let best = Infinity;
+  for (;;) {
+    const shown = await canvasPixels(page);
+    for (const p of pictures) {
+      const d = differingPixels(shown, p);
+      if (d === 0) return;
+      best = Math.min(best, d);
+    }
+    if (Date.now() > end) throw new Error(`${what}: the canvas never showed the expected picture (${best} pixels differ at best)`);
+    await sleep(50);
+  }
+}
+
+// ------------------------------------------------------------ the pages
+
+let site, chromium;
+let openPages = []; // the pages of the test running
+
+async function openPage(options = {}) {
+  const page = await Page.open(chromium.browser, options);
+  openPages.push(page);
+  return page;
+}
+
+async function openProgram(program, options = {}) {
+  const page = await openPage(options);
+  await page.goto(site.url + program + '.html');
+  await page.until('window.qtxPage && qtxPage.running()', { what: `${program} to run` });
+  return page;
+}
+
+async function audio(page) {
+  return page.evaluate('qtxPage.audioState()');
+}
+
+// Waits until the worklet's log holds an entry `matching`, after `from` entries.
+async function logEntry(page, matching, from = 0, timeoutMs = 8000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const s = await audio(page);
+    const found = s && s.ready && s.log.slice(from).find(matching);
+    if (found) return { entry: found, state: s };
+    if (Date.now() > end) throw new Error(`no such player call in ${JSON.stringify(s && s.log)}`);
+    await sleep(50);
+  }
+}
+
+function fingerprint(bytes) {
+  let h = 0x811c9dc5;
+  for (const b of bytes) h = Math.imul(h ^ b, 0x01000193) >>> 0;
+  return h;
+}
+
+// The songs on F1-F10, as the program numbers them.
+const SONG_TABLE = ['trakkk', 'trance', 'adthelib', 'wvbombe', 'techno', 'example', 'reverb', 'live2', 'illusion', 'rainbow'];
+const HEAD_BYTES = 1587; // instruments and order list: what tells the modules apart
+const TICK_HZ = 1193182 / 65536;
+
+function expectTicks(what, ticks, ms) {
+  const want = (ms * TICK_HZ) / 1000;
+  if (Math.abs(ticks - want) > 1.5) throw new Error(`${what}: ${ticks} ticks, the desktop takes ${want.toFixed(1)}`);
+}
+
+function assert(ok, message) {
+  if (!ok) throw new Error(message);
+}
+
+// ------------------------------------------------------------ the tests
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+const PICTURE_CASES = [
+  { name: 'apply: opening picture (80 x 25)', program: 'apply', keys: [] },
+  { name: 'apply: main menu (80 x 50)', program: 'apply', keys: [' '] },
+  { name: 'apply: main menu, second item lit', program: 'apply', keys: [' ', 'ArrowDown'] },
+  { name: 'apply: role menu', program: 'apply', keys: [' ', 'Enter'] },
+  { name: 'apply: about (back to 80 x 25)', program: 'apply', keys: [' ', 'ArrowDown', 'Enter'] },
+  { name: 'apply: form with the cursor in a field', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Q', 'x'] },
+  { name: 'relinfo: first rows', program: 'relinfo', keys: [] },
+  { name: 'relinfo: scrolled', program: 'relinfo', keys: ['PageDown', 'ArrowDown', 'ArrowDown'] },
+];
+for (const c of PICTURE_CASES)
+  test(`picture: ${c.name}`, async () => {
+    const want = expected(c.program, c.keys).pictures;
+    const page = await openProgram(c.program);
+    await typeKeys(page, c.keys);
+    await waitForPicture(page, want, c.name);
+  });
+
+// A courier form with a Backspace, an é and an F-key (two bytes) in a field.
+const COURIER_FORM = [
+  ' ', 'Enter', 'Enter',
+  'Z', 'e', 'r', 'x', 'Backspace', 'o', 'é', 'F1', 'Enter', // handle
+  'Q', 'T', 'X', 'Enter', // group
+  'A', 'n', 'n', 'a', 'Enter', // real name
+  '2', '3', // age: two cells, full
+  'M', 'a', 'i', 'n', 'Enter', 'Enter', 'Enter', // address
+  '5', '5', '5', 'Enter', // phone
+  'n', // no board
+  '2', '8', '8', '0', '0', 'Enter', // modem
+  '9', 'Enter', // hours
+  'B', 'B', 'S', 'Enter', 'Enter', 'Enter', // boards called
+  'y', // long-distance calls: one cell, full
+];
+
+async function downloadsOf(page, folder) {
+  await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  const seen = [];
+  page.browser.on('Browser.downloadWillBegin', (p) => seen.push(p.suggestedFilename));
+  return seen;
+}
+
+test('saving: the courier form typed key by key downloads as the desktop saves it; "N" saves nothing', async () => {
+  const want = expected('apply', [...COURIER_FORM, 'y']).files['COURIER.QTX'];
+  assert(want && want.length === 3444, `the desktop saves 3444 bytes, not ${want && want.length}`);
+  const folder = mkdtempSync(join(tmpdir(), 'qtx-downloads-'));
+  const page = await openProgram('apply');
+  try {
+    const seen = await downloadsOf(page, folder);
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 20000 });
+    await typeKeys(page, [...COURIER_FORM, 'y']);
+    await done;
+    assert(seen.join() === 'COURIER.QTX', `downloads: ${seen}`);
+    const got = readFileSync(join(folder, 'COURIER.QTX'));
+    assert(got.equals(want), `the download differs from the desktop's file (${got.length} bytes)`);
+
+    // The role menu is back: the same form answered "N" offers nothing.
+    await typeKeys(page, ['Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']);
+    await waitForPicture(page, expected('apply', [...COURIER_FORM, 'y', 'Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']).pictures, 'after N0PE');
+    await sleep(500);
+    assert(seen.length === 1, `"N" offered a download: ${seen}`);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('saving: a download that cannot start shows the failed save on row 25', async () => {
+  const keys = [...COURIER_FORM, 'y'];
+  const want = expected('apply', keys, { saveFails: true, lastDelay: true }).pictures;
+  const page = await openProgram('apply', {
+    beforeLoad: "URL.createObjectURL = () => { throw new Error('downloads are off'); };",
+  });
+  await typeKeys(page, keys);
+  await waitForPicture(page, want, 'the failed save', 2800);
+});
+
+test('music: starts at the first key in step with the program, F1-F10 switch songs with the desktop timing, the end fades', async () => {
+  const page = await openProgram('apply');
+  await sleep(1500); // the song is chosen at start; the audio may only start with a key
+  assert((await audio(page)) === null, 'the audio started before a key');
+  await page.press(' ');
+  const first = await logEntry(page, (e) => e.type === 'play');
+  // Not silent, and as far into the song as the program's clock says.
+  const sounding = await page.until(`qtxPage.audioState().then(s => s && s.level > 0.001 && s)`, { what: 'sound' });
+  const played = sounding.player.ticks;
+  const since = sounding.position - first.entry.t;
+  expectTicks('the song after the first key', played, since);
+
+  let from = sounding.log.length;
+  for (let n = 1; n <= 10; n++) {
+    await page.press(`F${n}`);
+    const song = fingerprint(readFileSync(join(songsDir, `${SONG_TABLE[n - 1]}.hsc`)).subarray(0, HEAD_BYTES));
+    const { state } = await logEntry(page, (e) => e.type === 'play' && e.module === song, from, 6000);
+    const log = state.log.slice(from);
+    const fade = log.find((e) => e.type === 'fade');
+    const stop = log.find((e) => e.type === 'stop');
+    assert(fade && stop, `F${n}: no fade and stop before the song`);
+    expectTicks(`F${n}: fade to stop`, stop.ticks - fade.ticks, 1500);
+    expectTicks(`F${n}: fade steps at the stop`, stop.fadeStep, 1500);
+    from = state.log.length;
+  }
+  const now = await page.until(`qtxPage.audioState().then(s => s.level > 0.001 && s)`, { what: 'the last song sounding' });
+
+  // Leaving: the closing picture fades out over 2.5 s, then stops.
+  await page.press('Escape');
+  const { state } = await logEntry(page, (e) => e.type === 'stop', now.log.length, 6000);
+  const log = state.log.slice(now.log.length);
+  const fade = log.find((e) => e.type === 'fade');
+  const stop = log.find((e) => e.type === 'stop');
+  expectTicks('leaving: fade to stop', stop.ticks - fade.ticks, 2500);
+  await page.until('qtxPage.ended()', { what: 'the end' });
+  await waitForPicture(page, expected('apply', [' ', 'Escape']).pictures, 'the closing picture');
+});
+
+const RELINFO_KEYS = ['ArrowDown', 'ArrowDown', 'ArrowDown', 'PageDown', 'PageDown', 'ArrowUp', 'PageUp', 'End', 'Home',
+                      'P', 'P', 'Q', 'H', 'I', 'O', 'G', 'End', 'ArrowUp'];
+test('relinfo: every key it knows, then Esc: the closing picture, the ended line, and a new start', async () => {
+  const page = await openProgram('relinfo');
+  for (let i = 1; i <= RELINFO_KEYS.length; i++) {
+    await typeKeys(page, RELINFO_KEYS.slice(i - 1, i));
+    await waitForPicture(page, expected('relinfo', RELINFO_KEYS.slice(0, i)).pictures, `after ${RELINFO_KEYS[i - 1]}`);
+  }
+  await page.press('Escape');
+  await page.until('qtxPage.ended()', { what: 'the end' });
+  await waitForPicture(page, expected('relinfo', [...RELINFO_KEYS, 'Escape']).pictures, 'the closing picture');
+  const line = await page.evaluate("document.getElementById('ended').innerText");
+  assert(/relinfo has ended/.test(line) && /Start it again/.test(line), `the line under the screen: ${line}`);
+  const below = await page.evaluate(`(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const e = document.getElementById('ended').getBoundingClientRect();
+    return e.top >= c.bottom; })()`);
+  assert(below, 'the ended line is not below the screen');
+  await page.evaluate("document.getElementById('again').click()");
+  await page.until('qtxPage.running()', { what: 'the new start' });
+  await waitForPicture(page, expected('relinfo', []).pictures, 'the new start');
+});
+
+const BROWSER_KEYS = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Backspace', 'Tab', 'ArrowUp',
+                      'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End', ' ', 'Escape'];
+test('browser keys reach the program, not the browser: no help, find, reload, focus move or scrolling', async () => {
+  const page = await openProgram('relinfo', {
+    beforeLoad: `window.keyOutcomes = [];
+      addEventListener('keydown', (e) => setTimeout(() => keyOutcomes.push([e.key, e.defaultPrevented])));
+      addEventListener('DOMContentLoaded', () => {
+        const below = document.createElement('div'); // something to scroll to
+        below.style.height = '5000px';
+        document.body.append(below);
+      });`,
+  });
+  await page.evaluate('window.stillTheSamePage = true');
+  for (const k of BROWSER_KEYS) await page.press(k);
+  await page.until('qtxPage.ended()', { what: 'Esc to end relinfo' });
+  await page.until(`keyOutcomes.length >= ${BROWSER_KEYS.length}`, { what: 'every key seen' });
+  const outcomes = await page.evaluate('keyOutcomes');
+  const let_through = outcomes.filter(([, prevented]) => !prevented).map(([k]) => k);
+  assert(outcomes.length === BROWSER_KEYS.length, `keys seen: ${JSON.stringify(outcomes)}`);
+  assert(let_through.length === 0, `keys left to the browser: ${let_through}`);
+  assert(await page.evaluate('window.stillTheSamePage === true'), 'the page was reloaded');
+  assert((await page.evaluate('scrollY')) === 0, 'the page scrolled');
+  assert(await page.evaluate("document.activeElement === document.getElementById('again')"), 'the focus is not on "Start it again"');
+  // With the program ended the keys are the browser's again: the same page scrolls.
+  await page.press('End');
+  await page.until('scrollY > 0', { what: 'the page to scroll once the program ended', timeoutMs: 3000 });
+});
+
+test('index: links both pages with a picture of each', async () => {
+  const page = await openPage();
+  await page.goto(site.url + 'index.html');
+  const links = await page.evaluate(`[...document.querySelectorAll('a')].map(a => [a.getAttribute('href'),
+    a.querySelector('img') && a.querySelector('img').complete && a.querySelector('img').naturalWidth > 0])`);
+  assert(JSON.stringify(links) === JSON.stringify([['apply.html', true], ['relinfo.html', true]]), JSON.stringify(links));
+  for (const p of ['apply', 'relinfo'])
+    assert((await page.evaluate(`fetch('${p}.html').then(r => r.text())`)).includes(`<title>`), `${p}.html`);
+});
+
+// ------------------------------------------------------------ running them
+
+site = await serve(siteDir);
+chromium = await launchChromium();
+let failed = 0;
+try {
+  for (const t of tests) {
+    if (filter && !t.name.includes(filter)) continue;
+    const started = Date.now();
+    try {
+      await t.fn();
+      const problems = openPages.flatMap((p) => p.problems);
+      if (problems.length) throw new Error(`the page reported errors:\n  ${problems.join('\n  ')}`);
+      console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL  ${t.name}\n      ${e.message}`);
+    } finally {
+      for (const p of openPages) await p.close().catch(() => {});
+      openPages = [];
+    }
+  }
+} finally {
+  await chromium.close();
+  site.server.close();
+}
+console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The web pages: built from the same sources with emscripten, into
+# build-web/site, after the desktop build that compiles their pictures and
+# songs; then served, tested in headless Chromium, or measured there.
+#   web/web.sh serve [PORT] | tests | bench | screenshots
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+# emscripten's JavaScript optimizer takes Debian's acorn from here.
+export NODE_PATH=/usr/share/nodejs
+site=build-web/site
+browser_node=(node --experimental-websocket)
+
+build_site() { # build_site yes|no [NATIVE_TARGET...]: the desktop pieces (with its tests or
+    # not) first, then the pages
+    local tests=$1
+    shift
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTX_WERROR=ON \
+        "-DBUILD_TESTING=$tests" "-DQTX_BENCHMARKS=$tests" >/dev/null
+    cmake --build build -j "$jobs" --target imgc songc "$@"
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQTX_WERROR=ON \
+        -DQTX_HOST_TOOLS="$PWD/build/bin" >/dev/null
+    cmake --build build-web -j "$jobs"
+}
+
+case "${1:-serve}" in
+serve)
+    build_site no >&2
+    exec node web/serve.mjs "$site" "${2:-0}"
+    ;;
+tests)
+    build_site yes web_expected apply_songs
+    "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
+    ;;
+bench)
+    build_site no >&2
+    "${browser_node[@]}" bench/web/web_bench.mjs "$site"
+    ;;
+screenshots)
+    build_site no >&2
+    "${browser_node[@]}" web/screenshots.mjs "$site" docs
+    ;;
+*)
+    echo "usage: web/web.sh serve [PORT] | tests | bench | screenshots" >&2
+    exit 2
+    ;;
+esac
