@@ -31,6 +31,14 @@ struct Screen {
     uint8_t *cell(int x, int y) { return &cells[cell_offset(kCols, x, y)]; }
     // The rows of the present mode.
     CellView view() const { return {cells, kCols, rows}; }
+    // As the PC starts the display: 80 x 25 text, the cursor an underline at
+    // the top left.
+    void start_text_mode() {
+        mode = 3;
+        rows = 25;
+        cursor_x = cursor_y = 1;
+        cursor_type = 2;
+    }
     // Every cell of every row the buffer holds.
     void fill(uint8_t ch, uint8_t attr) {
         for (int i = 0; i < kCols * kMaxRows; ++i) {

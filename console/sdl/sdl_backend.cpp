@@ -29,10 +29,7 @@ constexpr int kDesktopPercent = 90;
 class WindowBackend : public Backend {
   public:
     int start(Screen &s) override {
-        s.mode = 3;
-        s.rows = 25;
-        s.cursor_x = s.cursor_y = 1;
-        s.cursor_type = 2;
+        s.start_text_mode();
         int scale = initial_scale();
         window_ = SDL_CreateWindow(program_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    vga::kFrameWidth * scale, vga::kFrameHeight * scale,

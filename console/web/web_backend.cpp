@@ -60,10 +60,7 @@ EM_ASYNC_JS(int, wait_for_keys, (int timeout_ms, unsigned char *out, int room), 
 class WebBackend final : public Backend {
   public:
     int start(Screen &s) override {
-        s.mode = 3;
-        s.rows = 25;
-        s.cursor_x = s.cursor_y = 1;
-        s.cursor_type = 2;
+        s.start_text_mode();
         // As the PC leaves it: blanks in grey on black.
         s.fill(' ', 0x07);
         started_at_ = now_ms();
