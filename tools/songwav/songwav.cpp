@@ -188,9 +188,15 @@ int songwav(int argc, char **argv) {
     } else {
         std::printf("the song does not reach its end within the render\n");
     }
-    for (const Dropout &d : find_dropouts(samples, o.rate))
-        std::printf("dropout at %.2f s: %.0f ms, %.0f dB under the level around it\n", d.start,
+    for (const Dropout &d : find_dropouts(samples, o.rate)) {
+        std::printf("dropout at %.2f s: %.0f ms, %.0f dB under the level around it", d.start,
                     d.length * 1000, d.depth_db);
+        const auto block = static_cast<std::size_t>(d.start * o.rate) / hsc::kPassBlock;
+        if (passes && block < passes->playing.size())
+            std::printf(" (position %u, row %u)", passes->playing[block].order,
+                        passes->playing[block].row);
+        std::printf("\n");
+    }
     return 0;
 }
 
