@@ -75,17 +75,17 @@ int lit_item(const con::Screen &s, const Label *labels, int n) {
 } // namespace
 
 int lit_main_item(const con::Screen &s) {
-    static const Label labels[] = {{38, 28, 54, KEUZE1H, KEUZE1},
-                                   {26, 30, 43, KEUZE2H, KEUZE2},
-                                   {30, 32, 51, KEUZE3H, KEUZE3}};
-    return lit_item(s, labels, 3);
+    static const Label kLabels[] = {{38, 28, 54, KEUZE1H, KEUZE1},
+                                    {26, 30, 43, KEUZE2H, KEUZE2},
+                                    {30, 32, 51, KEUZE3H, KEUZE3}};
+    return lit_item(s, kLabels, 3);
 }
 
 int lit_role_item(const con::Screen &s) {
-    static const Label labels[] = {{43, 28, 49, SUB1H, SUB1}, {26, 30, 33, SUB2H, SUB2},
-                                   {39, 30, 44, SUB3H, SUB3}, {50, 30, 54, SUB4H, SUB4},
-                                   {26, 32, 36, SUB5H, SUB5}, {43, 32, 51, SUB6H, SUB6}};
-    return lit_item(s, labels, 6);
+    static const Label kLabels[] = {{43, 28, 49, SUB1H, SUB1}, {26, 30, 33, SUB2H, SUB2},
+                                    {39, 30, 44, SUB3H, SUB3}, {50, 30, 54, SUB4H, SUB4},
+                                    {26, 32, 36, SUB5H, SUB5}, {43, 32, 51, SUB6H, SUB6}};
+    return lit_item(s, kLabels, 6);
 }
 
 std::vector<Start> song_starts() {

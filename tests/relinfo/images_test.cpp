@@ -553,12 +553,12 @@ TEST(Body, StyledNamesWriteTheLetterOAsZero) {
 
 // The days since 1 January 1996 of a "DD/MM/YY" date, for comparing dates.
 int day_number(const std::string &d) {
-    static const int month_start[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static const int kMonthStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const std::string s = lower_o_digits(d);
     const int day = std::stoi(s.substr(0, 2)), month = std::stoi(s.substr(3, 2)),
               year = 1900 + std::stoi(s.substr(6, 2));
     const bool leap_day_passed = year > 1996 || month > 2;
-    return (year - 1996) * 365 + month_start[month - 1] + day - 1 + (leap_day_passed ? 1 : 0);
+    return (year - 1996) * 365 + kMonthStart[month - 1] + day - 1 + (leap_day_passed ? 1 : 0);
 }
 
 // A member warned for inactivity has released nothing in the two months

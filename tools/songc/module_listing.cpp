@@ -17,8 +17,8 @@ std::string hex(unsigned v) {
 } // namespace
 
 std::string cell_text(std::uint8_t note, std::uint8_t effect) {
-    static const char *const names[hsc::kNotesPerOctave] = {"C-", "C#", "D-", "D#", "E-", "F-",
-                                                            "F#", "G-", "G#", "A-", "A#", "B-"};
+    static const char *const kNoteNames[hsc::kNotesPerOctave] = {
+        "C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
     if (hsc::is_instrument_change(note)) {
         char s[8];
         std::snprintf(s, sizeof s, "@%-3u", static_cast<unsigned>(effect));
@@ -30,7 +30,7 @@ std::string cell_text(std::uint8_t note, std::uint8_t effect) {
     else if (note > hsc::kHighestNote)
         n = "===";
     else
-        n = std::string(names[note % hsc::kNotesPerOctave]) +
+        n = std::string(kNoteNames[note % hsc::kNotesPerOctave]) +
             static_cast<char>('0' + note / hsc::kNotesPerOctave);
     return n + " " + (effect ? hex(effect) : "..");
 }
