@@ -46,7 +46,17 @@ struct Result {
     double cpu_us = 0;
 };
 
-constexpr int REPEATS = 300;
+constexpr int kRepeats = 300;
+
+// CPU per frame over the scenario's further steps, each drawn by `draw`.
+template <class Draw> double cpu_us_per_frame(const Scenario &sc, Screen &s, Draw draw) {
+    double t0 = cpu_ms();
+    for (int i = 1; i <= kRepeats; ++i) {
+        sc.after(s, i);
+        draw(s);
+    }
+    return (cpu_ms() - t0) * 1000 / kRepeats;
+}
 
 // The terminal display's frame writer, exactly as the backend runs it.
 Result ours(const Scenario &sc, term::ColourDepth depth) {
@@ -61,12 +71,7 @@ Result ours(const Scenario &sc, term::ColourDepth depth) {
     b = a;
     sc.after(b, 0);
     r.bytes = w.frame(b).size();
-    double t0 = cpu_ms();
-    for (int i = 1; i <= REPEATS; ++i) {
-        sc.after(b, i);
-        w.frame(b);
-    }
-    r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
+    r.cpu_us = cpu_us_per_frame(sc, b, [&](const Screen &s) { w.frame(s); });
     return r;
 }
 
@@ -142,12 +147,7 @@ Result theirs(const Scenario &sc, term::ColourDepth depth) {
     c.draw(b);
     Result r;
     r.bytes = c.written() - start;
-    double t0 = cpu_ms();
-    for (int i = 1; i <= REPEATS; ++i) {
-        sc.after(b, i);
-        c.draw(b);
-    }
-    r.cpu_us = (cpu_ms() - t0) * 1000 / REPEATS;
+    r.cpu_us = cpu_us_per_frame(sc, b, [&](const Screen &s) { c.draw(s); });
     return r;
 }
 

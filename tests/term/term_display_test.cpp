@@ -4,12 +4,12 @@
 #include "frame_writer.h"
 #include "glyph_pages.h"
 #include "pty_vterm.h"
+#include "test_files.h"
 #include "emulated_colour.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -226,8 +226,7 @@ TEST(TerminalDisplay, EndOfInputEndsWithMessage) {
     ASSERT_TRUE(t.wait_exit(3000));
     EXPECT_NE(t.exit_code(), 0);
     EXPECT_EQ(t.term_signal(), 0);
-    std::ifstream in(err);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = test_files::read_file(err);
     EXPECT_NE(text.find("glyph_demo: the terminal closed"), std::string::npos) << text;
 }
 
@@ -301,8 +300,7 @@ TEST(TerminalDisplay, WideBlockGlyphsAreReported) {
     ASSERT_TRUE(t.wait_for_text("keys:", 3000));
     t.send("\x11");
     ASSERT_TRUE(t.wait_exit(3000));
-    std::ifstream in(err);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = test_files::read_file(err);
     EXPECT_NE(text.find("two cells wide"), std::string::npos) << text;
 }
 
