@@ -27,11 +27,14 @@ XDisplay::XDisplay() {
         _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // Read up to the newline: the server writes the number and the newline
+    // separately and dies when the second write finds the pipe closed.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
-    if (n <= 0) return;
-    std::string number(buf, strcspn(buf, "\n"));
+    if (number.empty()) return;
     // The number is told before every client can count on a connection: wait
     // until the server's socket takes one.
     std::string socket_path = "/tmp/.X11-unix/X" + number;
