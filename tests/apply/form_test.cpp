@@ -72,7 +72,7 @@ TEST(FieldEditor, Keys) {
          "b\xFA\xFA",
          -1, 0},
         {"a two-byte key fills two cells", 5, keys("a") + kUp + kEnter, "a\0H\xFA\xFA"s, -1, 0},
-        {"a two-byte key in the last cell", 2, keys("a") + Bytes{0, 0x3B}, "a\0"s, ';', 0},
+        {"a two-byte key in the last cell", 2, keys("a") + ext(pckeys::kF1), "a\0"s, ';', 0},
         {"other control bytes are stored", 3, Bytes{1, 31, 0xFF}, "\x01\x1F\xFF", -1, 0},
     };
     for (const Case &c : cases) {
@@ -257,7 +257,7 @@ TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
     TempDir dir;
     headless::reset();
     headless::keys_at(0, to_role(courier) + repeat(kEnter, 8));
-    Bytes junk = kEnter + kEsc + keys("7q ") + Bytes{0, 0x3D} + keys("N");
+    Bytes junk = kEnter + kEsc + keys("7q ") + ext(pckeys::kF3) + keys("N");
     for (size_t i = 0; i < junk.size(); ++i)
         headless::key_at(10000 + 10 * static_cast<long long>(i), junk[i]);
     harness::run(apply_main);
@@ -297,7 +297,7 @@ struct FormRun {
     std::vector<Answer> answers;
 };
 
-const Bytes kF1 = {0, 0x3B}, kF3 = {0, 0x3D}, kF10 = {0, 0x44};
+const Bytes kF1 = ext(pckeys::kF1), kF3 = ext(pckeys::kF3), kF10 = ext(pckeys::kF10);
 
 std::vector<FormRun> form_runs() {
     return {

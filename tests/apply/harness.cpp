@@ -24,8 +24,8 @@ Bytes operator+(Bytes a, const Bytes &b) {
 Bytes keys(const std::string &s) {
     return Bytes(s.begin(), s.end());
 }
-Bytes ext(unsigned char scan) {
-    return {0, scan};
+Bytes ext(pckeys::Key key) {
+    return headless::ext(key);
 }
 Bytes repeat(const Bytes &b, int n) {
     Bytes out;
@@ -33,7 +33,7 @@ Bytes repeat(const Bytes &b, int n) {
         out = out + b;
     return out;
 }
-const Bytes kEnter = {13}, kEsc = {27}, kUp = {0, 0x48}, kDown = {0, 0x50};
+const Bytes kEnter = {13}, kEsc = {27}, kUp = ext(pckeys::kUp), kDown = ext(pckeys::kDown);
 
 bool shows(const con::Screen &s, int left, int top, int right, int bottom,
            const unsigned char *image) {

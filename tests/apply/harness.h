@@ -16,7 +16,7 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes operator+(Bytes a, const Bytes &b);
 Bytes keys(const std::string &s); // plain characters
-Bytes ext(unsigned char scan);    // a key without a character code
+Bytes ext(pckeys::Key key);       // a key without a character code: 0, then its scan code
 Bytes repeat(const Bytes &b, int n);
 extern const Bytes kEnter, kEsc, kUp, kDown;
 

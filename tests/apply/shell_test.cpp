@@ -11,8 +11,9 @@ using namespace harness;
 
 namespace {
 
-const Bytes kF3 = {0, 0x3D}, kF5 = {0, 0x3F}, kF11 = {0, 0x85}, kF12 = {0, 0x86};
-const Bytes kLeft = {0, 0x4B}, kRight = {0, 0x4D};
+const Bytes kF1 = ext(pckeys::kF1), kF3 = ext(pckeys::kF3), kF5 = ext(pckeys::kF5),
+            kF10 = ext(pckeys::kF10), kF11 = ext(pckeys::kF11), kF12 = ext(pckeys::kF12);
+const Bytes kLeft = ext(pckeys::kLeft), kRight = ext(pckeys::kRight);
 
 std::string trimmed_row(const con::Screen &s, int row) {
     std::string t = headless::row_text(s, row);
@@ -171,7 +172,7 @@ TEST(MainMenu, KeyTable) {
          keys("hp") + kLeft + kRight + kF11 + kF12,
          1,
          {}},
-        {"F1 and F10", Bytes{0, 0x3B} + Bytes{0, 0x44}, 1, {0, 9}},
+        {"F1 and F10", kF1 + kF10, 1, {0, 9}},
         {"= is F3", keys("="), 1, {2}},
         {"; to D are F1 to F10", keys(";<=>?@ABCD"), 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"a song switch keeps the highlight", kDown + kF5 + kDown, 3, {4}},
@@ -205,7 +206,7 @@ TEST(RoleMenu, KeyTable) {
          1,
          {}},
         {"= is F3", keys("="), 1, {2}},
-        {"F10 keeps the highlight", kDown + Bytes{0, 0x44}, 2, {9}},
+        {"F10 keeps the highlight", kDown + kF10, 2, {9}},
     };
     for (const MenuCase &c : cases) {
         run_program(keys("x") + kEnter + c.keys);
