@@ -50,8 +50,12 @@ TEST_P(ClosedDescriptors, InATerminalItRunsOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Combinations, ClosedDescriptors, ::testing::Range(0, 8),
                          [](const auto &info) {
                              std::string name = "closed";
-                             for (int fd : closed_set(info.param))
-                                 name += "_" + std::to_string(fd);
+                             // Appended piece by piece: GCC 12 warns (-Wrestrict,
+                             // wrongly) on "_" + a temporary string at -O3.
+                             for (int fd : closed_set(info.param)) {
+                                 name += '_';
+                                 name += std::to_string(fd);
+                             }
                              return info.param == 0 ? std::string("none_closed") : name;
                          });
 
