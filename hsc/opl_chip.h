@@ -19,10 +19,11 @@ enum class Emulator {
     kMame,  // Tatsuyuki Satoh's fmopl from MAME
 };
 
-// The one the player uses: the reference itself, since at the chip's own rate
-// a program playing a nine-voice song with it stays within 2 % of one core.
-// bench/hsc measures them all.
-constexpr Emulator kPlayerEmulator = Emulator::kNuked;
+// The one the player uses: the closest to the reference of those that keep a
+// program playing a song within 2 % of one core. The reference itself sits
+// right at that mark (1.5-2.3 % in apply's menu, with the machine's load),
+// Woody at 0.4 %. bench/hsc measures them all.
+constexpr Emulator kPlayerEmulator = Emulator::kWoody;
 
 constexpr Emulator kAllEmulators[] = {Emulator::kNuked, Emulator::kWoody, Emulator::kKen,
                                       Emulator::kMame};

@@ -124,8 +124,8 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
         out[i] = static_cast<std::int16_t>(out[i] * level / kFadeSteps);
 }
 
-// In pieces, each under the lock: the cycle-exact emulator takes its time,
-// and a call from the program waits for one piece at most, not a buffer.
+// In pieces, each under the lock: a buffer of the slower emulators takes a
+// while, and a call from the program waits for one piece at most.
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
     constexpr std::size_t kPiece = 256;
     for (std::size_t at = 0; at < frames; at += kPiece) {
