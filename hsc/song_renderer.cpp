@@ -39,10 +39,16 @@ struct SongRenderer::Song {
 SongRenderer::SongRenderer(int rate, Emulator emulator)
     : emulator_(emulator), rate_(rate), resampler_(make_resampler(rate)) {}
 
+// At the chip's own rate the output is the chip's frames as they are.
 std::unique_ptr<ChipResampler> SongRenderer::make_resampler(int rate) {
-    return std::make_unique<ChipResampler>(
-        kChipRate, rate,
-        [this](std::int16_t *out, std::size_t frames) { chip_frames(out, frames); });
+    if (rate == kChipRate) return nullptr;
+    return make_chip_resampler(kChipRate, rate, [this](std::int16_t *out, std::size_t frames) {
+        chip_frames(out, frames);
+    });
+}
+
+void SongRenderer::clear_resampler() {
+    if (resampler_) resampler_->clear();
 }
 
 void SongRenderer::set_rate(int rate) {
@@ -65,7 +71,7 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     // instances: build the new chip and drop the old one while no frame renders.
     std::lock_guard lock(mutex_);
     song_.reset();
-    resampler_->clear();
+    clear_resampler();
     if (!bytes.empty()) {
         song_ = std::make_unique<Song>(emulator_, kChipRate);
         // The loader insists on the extension even for memory streams.
@@ -91,7 +97,7 @@ void SongRenderer::poll() {
 void SongRenderer::stop() {
     std::lock_guard lock(mutex_);
     song_.reset();
-    resampler_->clear();
+    clear_resampler();
     pending_ = 0;
     fading_ = false;
     fade_step_ = 0;
@@ -131,8 +137,10 @@ void SongRenderer::render(std::int16_t *out, std::size_t frames) {
     for (std::size_t at = 0; at < frames; at += kPiece) {
         const std::size_t n = std::min(kPiece, frames - at);
         std::lock_guard lock(mutex_);
-        if (song_)
+        if (song_ && resampler_)
             resampler_->output(out + at, n);
+        else if (song_)
+            chip_frames(out + at, n);
         else
             std::fill(out + at, out + at + n, 0);
     }

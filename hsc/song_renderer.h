@@ -72,12 +72,13 @@ class SongRenderer {
     void chip_frames(std::int16_t *out, std::size_t frames);
     void generate(std::int16_t *out, std::size_t frames);
     std::unique_ptr<ChipResampler> make_resampler(int rate);
+    void clear_resampler();
 
     const Emulator emulator_;
 
     mutable std::mutex mutex_;
     int rate_;
-    std::unique_ptr<ChipResampler> resampler_;
+    std::unique_ptr<ChipResampler> resampler_; // none at the chip's rate
     std::unique_ptr<Song> song_;
     bool polling_ = false;
     // Counted in chip frames, timer_clock_hz a frame; a tick at tick_units.

@@ -1,6 +1,7 @@
 # libsoxr for WebAssembly from Debian's source package: the resampler the
 # player takes the chip's rate to the output rate with, as on the desktop, in
-# its plain C form (WebAssembly has none of its SIMD variants). Defines `soxr`.
+# its plain C form (WebAssembly has none of its SIMD variants), for a browser
+# whose audio cannot run at the chip's rate. Defines `soxr`.
 debian_source_dir(soxr_dir libsoxr)
 set(soxr_src ${soxr_dir}/src)
 if(NOT EXISTS ${soxr_src}/soxr.c)

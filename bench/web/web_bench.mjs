@@ -3,9 +3,11 @@
 // picture, and CPU of the page sitting still.
 //   node --experimental-websocket bench/web/web_bench.mjs SITE_DIR
 import { readFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
+import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
 
 const [siteDir] = process.argv.slice(2);
@@ -18,6 +20,7 @@ const GOAL_FIRST_PICTURE_MS = 300;
 const GOAL_CPU_PERCENT = 3;
 const RUNS = 7;
 const CPU_SECONDS = 10;
+const MENU_RUNS = 3;
 
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 const verdict = (ok) => (ok ? 'within the goal' : 'OVER THE GOAL');
@@ -69,8 +72,8 @@ async function cpuByType() {
   return by;
 }
 
-async function cpuPercent(what, program, keys) {
-  const page = await Page.open(chromium.browser);
+async function cpuPercent(what, program, keys, { beforeLoad = null } = {}) {
+  const page = await Page.open(chromium.browser, { beforeLoad });
   await page.goto(`${site.url}${program}.html`);
   await page.until('qtxPage.running()');
   for (const k of keys) await page.press(k);
@@ -106,12 +109,22 @@ try {
   }
 
   console.log(`== CPU over ${CPU_SECONDS} s`);
-  const menu = await cpuPercent('apply in its main menu with music', 'apply', [' ']);
+  // The goal's case several times, judged on the median: a busy machine
+  // lends a single run its own load.
+  const menuRuns = [];
+  for (let i = 1; i <= MENU_RUNS; i++)
+    menuRuns.push(await cpuPercent(`apply in its main menu with music (run ${i})`, 'apply', [' ']));
+  menuRuns.sort((a, b) => a - b);
+  const menu = menuRuns[Math.floor(MENU_RUNS / 2)];
+  await cpuPercent("the same in a browser that refuses the chip's rate (resampled in the page)", 'apply', [' '], {
+    beforeLoad: REFUSE_ASKED_AUDIO_RATE,
+  });
   await cpuPercent('apply in a form field, cursor blinking, music', 'apply', [' ', 'Enter', 'Enter']);
   await cpuPercent('relinfo waiting for a key (no music, no blink)', 'relinfo', []);
   await cpuPercent('apply at its opening picture before any key (no music yet)', 'apply', []);
   await cpuPercent('relinfo ended: its closing picture, the cursor blinking, no music', 'relinfo', ['Escape']);
-  console.log(`  main menu with music: ${verdict(menu < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
+  console.log(`  main menu with music: median ${menu.toFixed(2)} %, highest ${menuRuns[MENU_RUNS - 1].toFixed(2)} %: ${verdict(menu < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
+  console.log(`  machine load (1, 5, 15 min): ${loadavg().map((l) => l.toFixed(2)).join(', ')} on ${cpus().length} cores`);
 } finally {
   await chromium.close();
   site.server.close();

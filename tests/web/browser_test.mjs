@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, Page, sleep } from './lib/cdp.mjs';
+import { REFUSE_ASKED_AUDIO_RATE } from './lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
 
 const [siteDir, expectedTool, songsDir, filter] = process.argv.slice(2);
@@ -236,17 +237,27 @@ test('saving: a download that cannot start shows the failed save on row 25', asy
   await waitForPicture(page, want, 'the failed save', 2800);
 });
 
-test('music: starts at the first key in step with the program, F1-F10 switch songs with the desktop timing, the end fades', async () => {
-  const page = await openProgram('apply');
+const CHIP_RATE = 49716;
+
+// The song chosen at start sounds from the first key on, as far into it as
+// the program's clock says: at the chip's rate, or at the browser's own
+// through the player module that resamples (and only then fetched).
+async function firstKeyStartsTheSong(page, { atChipRate }) {
   await sleep(1500); // the song is chosen at start; the audio may only start with a key
   assert((await audio(page)) === null, 'the audio started before a key');
   await page.press(' ');
   const first = await logEntry(page, (e) => e.type === 'play');
-  // Not silent, and as far into the song as the program's clock says.
   const sounding = await page.until(`qtxPage.audioState().then(s => s && s.level > 0.001 && s)`, { what: 'sound' });
-  const played = sounding.player.ticks;
-  const since = sounding.position - first.entry.t;
-  expectTicks('the song after the first key', played, since);
+  assert((sounding.sampleRate === CHIP_RATE) === atChipRate, `the audio runs at ${sounding.sampleRate} Hz`);
+  const fetched = await page.evaluate("performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)");
+  assert(fetched.includes('/player-resampling.wasm') !== atChipRate, `fetched: ${fetched}`);
+  expectTicks('the song after the first key', sounding.player.ticks, sounding.position - first.entry.t);
+  return sounding;
+}
+
+test('music: starts at the first key in step with the program, F1-F10 switch songs with the desktop timing, the end fades', async () => {
+  const page = await openProgram('apply');
+  const sounding = await firstKeyStartsTheSong(page, { atChipRate: true });
 
   let from = sounding.log.length;
   for (let n = 1; n <= 10; n++) {
@@ -272,6 +283,11 @@ test('music: starts at the first key in step with the program, F1-F10 switch son
   expectTicks('leaving: fade to stop', stop.ticks - fade.ticks, 2500);
   await page.until('qtxPage.ended()', { what: 'the end' });
   await waitForPicture(page, expected('apply', [' ', 'Escape']).pictures, 'the closing picture');
+});
+
+test('music: a browser that refuses the chip\'s rate gets the song resampled to its own', async () => {
+  const page = await openProgram('apply', { beforeLoad: REFUSE_ASKED_AUDIO_RATE });
+  await firstKeyStartsTheSong(page, { atChipRate: false });
 });
 
 const RELINFO_KEYS = ['ArrowDown', 'ArrowDown', 'ArrowDown', 'PageDown', 'PageDown', 'ArrowUp', 'PageUp', 'End', 'Home',

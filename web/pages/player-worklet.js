@@ -1,8 +1,9 @@
-// The song's audio thread: runs player.wasm (the desktop's player with its
-// emulator at the chip's rate, resampled to this context's rate) and works off the
-// program's player calls at the audio position that matches the moment the
-// program made them. When the audio started late (the first key or click) or
-// was held, the song is first played on unheard up to where the program is.
+// The song's audio thread: runs a player module (the desktop's player with its
+// emulator at the chip's rate, resampled only where this context runs at
+// another rate) and works off the program's player calls at the audio
+// position that matches the moment the program made them. When the audio
+// started late (the first key or click) or was held, the song is first played
+// on unheard up to where the program is.
 'use strict';
 
 const BEHIND_MS = 30; // further behind the program than this: catch up first

@@ -8,6 +8,7 @@
   const FRAME_HEIGHT = 540;
   const BELOW_FRAME_PX = 48; // room for the line under the screen
   const REST_AFTER_STOP_MS = 500;
+  const CHIP_RATE = 49716; // the OPL2's own output rate, as the player renders it
 
   const program = document.body.dataset.program;
   const canvas = document.getElementById('screen');
@@ -62,7 +63,7 @@
     waiting: [],
     gestured: false,
     used: false,
-    playerWasm: null, // fetched once the program asks for music
+    playerWasm: {}, // the player modules by name, fetched once needed
     replies: new Map(),
     nextRequest: 1,
 
@@ -73,7 +74,7 @@
 
     command(kind, bytes, polling) {
       this.send({ type: kind, t: performance.now(), bytes, polling });
-      if (!this.playerWasm) this.playerWasm = fetch('player.wasm').then((r) => r.arrayBuffer());
+      this.playerModule(CHIP_RATE);
       this.used = true;
       if (kind === 'stop') this.restSoon();
       else if (kind === 'play') clearTimeout(this.restTimer);
@@ -87,6 +88,28 @@
       this.restTimer = setTimeout(() => {
         if (this.context && this.context.state === 'running') this.context.suspend();
       }, REST_AFTER_STOP_MS);
+    },
+
+    // The chip's own rate needs no resampling; any other rate takes the
+    // module with the resampler.
+    playerModule(rate) {
+      const name = rate === CHIP_RATE ? 'player.wasm' : 'player-resampling.wasm';
+      if (!this.playerWasm[name]) this.playerWasm[name] = fetch(name).then((r) => r.arrayBuffer());
+      return this.playerWasm[name];
+    },
+
+    // At the chip's rate where the browser allows, so that the browser's own
+    // resampler takes the music to the device's rate.
+    makeContext() {
+      // Music, not a game: the browser's playback buffers (about 23 ms, as
+      // long as the desktop's) wake the audio thread half as often.
+      const options = { latencyHint: 'playback' };
+      try {
+        return new AudioContext({ ...options, sampleRate: CHIP_RATE });
+      } catch (error) {
+        if (error.name !== 'NotSupportedError') throw error;
+        return new AudioContext(options);
+      }
     },
 
     syncClock() {
@@ -105,11 +128,9 @@
         if (this.context.state !== 'running') this.context.resume();
         return;
       }
-      // Music, not a game: the browser's playback buffers (about 23 ms, as
-      // long as the desktop's) wake the audio thread half as often.
-      this.context = new AudioContext({ latencyHint: 'playback' });
+      this.context = this.makeContext();
       const ready = this.context.audioWorklet.addModule('player-worklet.js');
-      Promise.all([ready, this.playerWasm]).then(([, wasm]) => {
+      Promise.all([ready, this.playerModule(this.context.sampleRate)]).then(([, wasm]) => {
         this.node = new AudioWorkletNode(this.context, 'qtx-player', {
           numberOfInputs: 0,
           outputChannelCount: [1],
