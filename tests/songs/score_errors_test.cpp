@@ -24,6 +24,15 @@ std::string score(const std::string &body, const std::string &size = "2741") {
 
 const std::string one_pattern = "pattern p\n  ch0 bar*4\norder p\n";
 
+// A score whose only instrument, `x` (line 3, column 14), is described from line 4 on.
+std::string instrument(const std::string &words) {
+    return "song t\nsize 2741\ninstrument 0 x\n" + words + one_pattern;
+}
+
+const std::string two_operators =
+    "  carrier   mult 1 level 0 attack 15 decay 1 sustain 1 release 1\n"
+    "  modulator mult 1 level 0 attack 15 decay 1 sustain 1 release 1\n";
+
 struct BadScore {
     const char *what;
     std::string text;
@@ -120,6 +129,24 @@ const BadScore bad_scores[] = {
     {"all-zero instrument",
      "song t\nsize 2741\ninstrument 0 x bytes 00 00 00 00 00 00 00 00 00 00 00 00\n" + one_pattern,
      3, 14, "never sounds"},
+    {"instrument value out of range", instrument(two_operators + "  fm feedback 8\n"), 6, 15,
+     "'feedback' takes 0 to 7"},
+    {"instrument value missing", instrument(two_operators + "  fm fine\n"), 6, 6,
+     "'fine' needs a value"},
+    {"operator described twice", instrument(two_operators + "  carrier am\n  fm\n"), 6, 3,
+     "the carrier is described twice"},
+    {"connection given twice", instrument(two_operators + "  fm additive\n"), 6, 6,
+     "the connection is given twice"},
+    {"unknown instrument word", instrument(two_operators + "  fm loud\n"), 6, 6,
+     "'loud' is not an instrument word"},
+    {"operator missing",
+     instrument("  carrier mult 1 level 0 attack 15 decay 1 sustain 1 release 1\n  fm\n"), 3, 14,
+     "the modulator is missing"},
+    {"no connection", instrument(two_operators), 3, 14, "say 'fm' or 'additive'"},
+    {"too few bytes", instrument("  bytes 0F 0F 00\n"), 4, 3, "'bytes' needs 12 hex bytes"},
+    {"not a hex byte", instrument("  bytes 0F 0F 0G\n"), 4, 15, "'0G' is not a hex byte"},
+    {"bytes and parameters", instrument("  bytes 0F 0F 00 00 F6 F6 F6 FF 0E 00 00 00\n  fm\n"), 3,
+     14, "either as 'bytes' or by its parameters"},
     {"no size line", "song t\n" + one_pattern, 1, 1, "no 'size' line"},
 };
 

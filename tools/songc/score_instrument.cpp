@@ -1,19 +1,66 @@
 #include "score_instrument.h"
 
 #include <cctype>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qtx::tools {
 
 namespace {
 
 struct Operator {
-    std::optional<int> mult, level, attack, decay, sustain, release;
-    int wave = 0, ksl = 0;
-    bool am = false, vib = false, hold = false, ksr = false;
+    std::optional<int> mult, level, attack, decay, sustain, release, wave, ksl;
+    std::uint8_t switches = 0; // the flag byte's AM, VIB, EG and KSR bits
     bool given = false;
 };
+
+// What the words outside the operators describe.
+struct Voice {
+    std::optional<int> connection, feedback, fine;
+};
+
+enum class Reading { range, multiplier };
+
+// A word followed by a number from `low` to `high`, kept in `field`.
+template <class Owner> struct Setting {
+    std::string_view word;
+    int low, high;
+    std::optional<int> Owner::*field;
+    Reading reading = Reading::range;
+};
+
+// The first six are those every operator must give, in the order the error lists them.
+constexpr Setting<Operator> operator_settings[] = {
+    {"mult", 0, 15, &Operator::mult, Reading::multiplier},
+    {"level", 0, 63, &Operator::level},
+    {"attack", 0, 15, &Operator::attack},
+    {"decay", 0, 15, &Operator::decay},
+    {"sustain", 0, 15, &Operator::sustain},
+    {"release", 0, 15, &Operator::release},
+    {"wave", 0, 3, &Operator::wave},
+    {"ksl", 0, 3, &Operator::ksl},
+};
+constexpr std::size_t kRequiredSettings = 6;
+
+constexpr Setting<Voice> voice_settings[] = {
+    {"feedback", 0, 7, &Voice::feedback},
+    {"fine", 0, 15, &Voice::fine},
+};
+
+struct Switch {
+    std::string_view word;
+    std::uint8_t bit;
+};
+
+constexpr Switch operator_switches[] = {{"am", 0x80}, {"vib", 0x40}, {"hold", 0x20}, {"ksr", 0x10}};
+
+template <class Row, std::size_t N> const Row *find(const Row (&rows)[N], std::string_view word) {
+    for (const Row &r : rows)
+        if (r.word == word) return &r;
+    return nullptr;
+}
 
 std::optional<int> number(const std::string &s) {
     if (s.empty() || s.size() > 3) return std::nullopt;
@@ -43,156 +90,160 @@ std::uint8_t stored_level(int ksl, int level) {
     return static_cast<std::uint8_t>(chip ^ ((chip & 0x40) << 1));
 }
 
+// Reads the words in order; what they said is left in the public members.
+class Reader {
+  public:
+    Reader(const std::vector<Token> &words, std::vector<Diagnostic> &errors)
+        : words_(words), errors_(errors) {}
+
+    void read() {
+        for (i_ = 0; i_ < words_.size(); ++i_)
+            word(words_[i_]);
+    }
+
+    Operator carrier, modulator;
+    Voice voice;
+    std::optional<InstrumentRecord> raw;
+
+  private:
+    void error(const Token &t, std::string m) {
+        errors_.push_back({t.line, t.column, std::move(m)});
+    }
+
+    void word(const Token &w) {
+        const std::string &k = w.text;
+        if (k == "carrier" || k == "modulator") {
+            op_ = k == "carrier" ? &carrier : &modulator;
+            if (op_->given) error(w, "the " + k + " is described twice");
+            op_->given = true;
+        } else if (k == "bytes") {
+            read_bytes(w);
+        } else if (k == "fm" || k == "additive") {
+            if (voice.connection) error(w, "the connection is given twice");
+            voice.connection = k == "additive" ? 1 : 0;
+        } else if (const auto *s = find(voice_settings, k)) {
+            voice.*(s->field) = value(w, *s);
+        } else if (const auto *s = find(operator_settings, k)) {
+            if (in_operator(w))
+                op_->*(s->field) = value(w, *s);
+            else
+                ++i_; // its value is taken with it
+        } else if (const auto *s = find(operator_switches, k)) {
+            if (in_operator(w)) op_->switches |= s->bit;
+        } else {
+            error(w, "'" + k + "' is not an instrument word");
+        }
+    }
+
+    bool in_operator(const Token &w) {
+        if (!op_)
+            error(w,
+                  "'" + w.text + "' belongs to an operator: write 'carrier' or 'modulator' first");
+        return op_ != nullptr;
+    }
+
+    template <class Owner> std::optional<int> value(const Token &w, const Setting<Owner> &s) {
+        if (i_ + 1 >= words_.size()) {
+            error(w, "'" + w.text + "' needs a value");
+            return std::nullopt;
+        }
+        const Token &v = words_[++i_];
+        if (s.reading == Reading::multiplier) {
+            auto m = multiplier(v.text);
+            if (!m) error(v, "the chip multiplies by 0.5, 1-10, 12 or 15, not " + v.text);
+            return m;
+        }
+        auto n = number(v.text);
+        if (!n || *n < s.low || *n > s.high) {
+            error(v, "'" + w.text + "' takes " + std::to_string(s.low) + " to " +
+                         std::to_string(s.high));
+            return std::nullopt;
+        }
+        return n;
+    }
+
+    void read_bytes(const Token &w) {
+        InstrumentRecord r{};
+        for (std::uint8_t &b : r) {
+            if (i_ + 1 >= words_.size()) {
+                error(w, "'bytes' needs " + std::to_string(r.size()) + " hex bytes");
+                return;
+            }
+            const Token &v = words_[++i_];
+            auto byte = hex_byte(v.text);
+            if (!byte) {
+                error(v, "'" + v.text + "' is not a hex byte");
+                return;
+            }
+            b = static_cast<std::uint8_t>(*byte);
+        }
+        raw = r;
+    }
+
+    const std::vector<Token> &words_;
+    std::vector<Diagnostic> &errors_;
+    std::size_t i_ = 0;
+    Operator *op_ = nullptr;
+};
+
+std::uint8_t flags(const Operator &o) {
+    return static_cast<std::uint8_t>(o.switches | *o.mult);
+}
+
+std::uint8_t nibbles(int high, int low) {
+    return static_cast<std::uint8_t>((high << 4) | low);
+}
+
 } // namespace
 
 bool parse_instrument(const std::vector<Token> &words, const Token &head, InstrumentRecord &out,
                       std::vector<Diagnostic> &errors) {
     const std::size_t errors_before = errors.size();
-    auto error = [&](const Token &t, std::string m) {
-        errors.push_back({t.line, t.column, std::move(m)});
-    };
-    Operator car, mod;
-    Operator *op = nullptr;
-    std::optional<int> connection, feedback;
-    int fine = 0;
-    std::optional<InstrumentRecord> raw;
-
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const Token &w = words[i];
-        const std::string &k = w.text;
-        auto value = [&](int low, int high) -> std::optional<int> {
-            if (i + 1 >= words.size()) {
-                error(w, "'" + k + "' needs a value");
-                return std::nullopt;
-            }
-            const Token &v = words[++i];
-            auto n = number(v.text);
-            if (!n || *n < low || *n > high) {
-                error(v,
-                      "'" + k + "' takes " + std::to_string(low) + " to " + std::to_string(high));
-                return std::nullopt;
-            }
-            return n;
-        };
-        if (k == "carrier" || k == "modulator") {
-            op = k == "carrier" ? &car : &mod;
-            if (op->given) error(w, "the " + k + " is described twice");
-            op->given = true;
-        } else if (k == "bytes") {
-            InstrumentRecord r{};
-            bool good = true;
-            for (std::size_t b = 0; b < r.size(); ++b) {
-                if (i + 1 >= words.size()) {
-                    error(w, "'bytes' needs " + std::to_string(r.size()) + " hex bytes");
-                    good = false;
-                    break;
-                }
-                auto v = hex_byte(words[++i].text);
-                if (!v) {
-                    error(words[i], "'" + words[i].text + "' is not a hex byte");
-                    good = false;
-                    break;
-                }
-                r[b] = static_cast<std::uint8_t>(*v);
-            }
-            if (good) raw = r;
-        } else if (k == "feedback") {
-            feedback = value(0, 7);
-        } else if (k == "fm" || k == "additive") {
-            if (connection) error(w, "the connection is given twice");
-            connection = k == "additive" ? 1 : 0;
-        } else if (k == "fine") {
-            if (auto v = value(0, 15)) fine = *v;
-        } else if (k == "mult" || k == "level" || k == "attack" || k == "decay" || k == "sustain" ||
-                   k == "release" || k == "wave" || k == "ksl" || k == "am" || k == "vib" ||
-                   k == "hold" || k == "ksr") {
-            if (!op) {
-                error(w,
-                      "'" + k + "' belongs to an operator: write 'carrier' or 'modulator' first");
-                if (k != "am" && k != "vib" && k != "hold" && k != "ksr") ++i;
-                continue;
-            }
-            if (k == "mult") {
-                if (i + 1 >= words.size()) {
-                    error(w, "'mult' needs a value");
-                    continue;
-                }
-                const Token &v = words[++i];
-                op->mult = multiplier(v.text);
-                if (!op->mult)
-                    error(v, "the chip multiplies by 0.5, 1-10, 12 or 15, not " + v.text);
-            } else if (k == "level") {
-                op->level = value(0, 63);
-            } else if (k == "attack") {
-                op->attack = value(0, 15);
-            } else if (k == "decay") {
-                op->decay = value(0, 15);
-            } else if (k == "sustain") {
-                op->sustain = value(0, 15);
-            } else if (k == "release") {
-                op->release = value(0, 15);
-            } else if (k == "wave") {
-                if (auto v = value(0, 3)) op->wave = *v;
-            } else if (k == "ksl") {
-                if (auto v = value(0, 3)) op->ksl = *v;
-            } else if (k == "am") {
-                op->am = true;
-            } else if (k == "vib") {
-                op->vib = true;
-            } else if (k == "hold") {
-                op->hold = true;
-            } else {
-                op->ksr = true;
-            }
-        } else {
-            error(w, "'" + k + "' is not an instrument word");
-        }
-    }
+    auto error = [&](std::string m) { errors.push_back({head.line, head.column, std::move(m)}); };
+    Reader in(words, errors);
+    in.read();
     if (errors.size() != errors_before) return false;
 
-    if (raw) {
-        if (car.given || mod.given || connection || feedback || fine) {
-            error(head, "an instrument is given either as 'bytes' or by its parameters, not both");
+    const Operator &car = in.carrier, &mod = in.modulator;
+    const Voice &voice = in.voice;
+    if (in.raw) {
+        // A fine tune of 0 is no tune at all, so it does not count as a parameter.
+        if (car.given || mod.given || voice.connection || voice.feedback ||
+            voice.fine.value_or(0) != 0) {
+            error("an instrument is given either as 'bytes' or by its parameters, not both");
             return false;
         }
-        out = *raw;
+        out = *in.raw;
         return true;
     }
     for (auto [o, name] : {std::pair{&car, "carrier"}, std::pair{&mod, "modulator"}}) {
         if (!o->given) {
-            error(head, std::string("the ") + name + " is missing");
+            error(std::string("the ") + name + " is missing");
             continue;
         }
         std::string missing;
-        if (!o->mult) missing += " mult";
-        if (!o->level) missing += " level";
-        if (!o->attack) missing += " attack";
-        if (!o->decay) missing += " decay";
-        if (!o->sustain) missing += " sustain";
-        if (!o->release) missing += " release";
-        if (!missing.empty()) error(head, std::string("the ") + name + " lacks" + missing);
+        for (std::size_t s = 0; s < kRequiredSettings; ++s)
+            if (!(o->*operator_settings[s].field))
+                missing += " " + std::string(operator_settings[s].word);
+        if (!missing.empty()) error(std::string("the ") + name + " lacks" + missing);
     }
-    if (!connection) error(head, "say 'fm' or 'additive'");
+    if (!voice.connection) error("say 'fm' or 'additive'");
     if (errors.size() != errors_before) return false;
 
-    auto flags = [](const Operator &o) {
-        return static_cast<std::uint8_t>((o.am << 7) | (o.vib << 6) | (o.hold << 5) | (o.ksr << 4) |
-                                         *o.mult);
-    };
-    auto nibbles = [](int high, int low) { return static_cast<std::uint8_t>((high << 4) | low); };
     out = hsc::instrument_record({
         .carrier_flags = flags(car),
         .modulator_flags = flags(mod),
-        .carrier_level = stored_level(car.ksl, *car.level),
-        .modulator_level = stored_level(mod.ksl, *mod.level),
+        .carrier_level = stored_level(car.ksl.value_or(0), *car.level),
+        .modulator_level = stored_level(mod.ksl.value_or(0), *mod.level),
         .carrier_attack_decay = nibbles(*car.attack, *car.decay),
         .modulator_attack_decay = nibbles(*mod.attack, *mod.decay),
         .carrier_sustain_release = nibbles(*car.sustain, *car.release),
         .modulator_sustain_release = nibbles(*mod.sustain, *mod.release),
-        .feedback_connection = static_cast<std::uint8_t>((feedback.value_or(0) << 1) | *connection),
-        .carrier_wave = static_cast<std::uint8_t>(car.wave),
-        .modulator_wave = static_cast<std::uint8_t>(mod.wave),
-        .fine_tune = static_cast<std::uint8_t>(fine << 4),
+        .feedback_connection =
+            static_cast<std::uint8_t>((voice.feedback.value_or(0) << 1) | *voice.connection),
+        .carrier_wave = static_cast<std::uint8_t>(car.wave.value_or(0)),
+        .modulator_wave = static_cast<std::uint8_t>(mod.wave.value_or(0)),
+        .fine_tune = static_cast<std::uint8_t>(voice.fine.value_or(0) << 4),
     });
     return true;
 }
