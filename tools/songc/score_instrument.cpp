@@ -62,11 +62,11 @@ template <class Row, std::size_t N> const Row *find(const Row (&rows)[N], std::s
     return nullptr;
 }
 
+// Instrument values have at most three digits.
 std::optional<int> number(const std::string &s) {
-    if (s.empty() || s.size() > 3) return std::nullopt;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    return std::stoi(s);
+    if (s.size() > 3) return std::nullopt;
+    if (auto v = whole_number(s)) return static_cast<int>(*v);
+    return std::nullopt;
 }
 
 std::optional<int> hex_byte(const std::string &s) {

@@ -72,4 +72,11 @@ bool is_name(std::string_view s) {
     return true;
 }
 
+std::optional<long> whole_number(const std::string &s) {
+    if (s.empty() || s.size() > 6) return std::nullopt;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return std::stol(s);
+}
+
 } // namespace qtx::tools

@@ -2,6 +2,7 @@
 // place it came from, so that every later error can point at it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,8 @@ std::vector<SourceLine> split_lines(std::string_view text);
 // A name of the score's own (song, instrument, phrase, pattern): lower-case
 // letters, digits and '_', not starting with a digit.
 bool is_name(std::string_view s);
+
+// A plain decimal number of up to six digits, as sizes, slots and row counts are written.
+std::optional<long> whole_number(const std::string &s);
 
 } // namespace qtx::tools
