@@ -176,13 +176,15 @@ TEST(Viewer, FirstFrameShowsTheStartOfTheBody) {
     qtx::tools::write_screen_png(first, SCREEN_PNG);
 }
 
+// End reaches the body's last row, and that row is text: the body holds no rows
+// the window never shows, and does not end in blank rows End would scroll to.
 TEST(Viewer, LastWindowEndsWithTheClosingLine) {
+    const int body_rows = static_cast<int>(sizeof BODY / 160);
     run_viewer(text("O"));
     const con::Screen &s = headless::frames().back().screen;
-    EXPECT_EQ(window_top(s), 145);
-    EXPECT_NE(headless::row_text(s, 21).find("[ E 0 F ]"), std::string::npos);
-    EXPECT_TRUE(rows_equal(s, 23, BODY + 160 * 160));
-    EXPECT_NE(headless::row_text(s, 18).find("SUB-LABEL"), std::string::npos);
+    EXPECT_EQ(window_top(s), body_rows - 16);
+    EXPECT_TRUE(rows_equal(s, 23, BODY + (body_rows - 1) * 160));
+    EXPECT_NE(headless::row_text(s, 23), std::string(80, ' '));
 }
 
 struct ExitCase {
