@@ -89,59 +89,48 @@ void draw_item(const menu_item &m, bool lit) {
     puttext(m.left, m.top, m.right, m.bottom, lit ? m.lit : m.plain);
 }
 
-int keuze() {
-    int tel = 1;
-    int kies;
+// Up and Down move the highlight round the items, F1-F10 switch the song, Enter
+// picks the highlighted item and Esc gives `on_esc`.
+template <std::size_t size> int menu(const menu_item (&items)[size], int on_esc) {
+    const int count = static_cast<int>(size);
+    int lit = 1;
+    int key;
     _setcursortype(_NOCURSOR);
     for (;;) {
-        for (int item = 1; item <= 3; ++item)
-            draw_item(kKeuzeItems[item - 1], item == tel);
-        kies = getch();
-        if (kies >= kScanF1 && kies <= kScanF10) play(kies - kScanF1);
-        if (kies == kKeyEnter) {
+        // Only the highlighted item and its two neighbours can have changed.
+        int before = lit == 1 ? count : lit - 1;
+        int after = lit == count ? 1 : lit + 1;
+        for (int item = 1; item <= count; ++item)
+            if (item == lit || item == before || item == after)
+                draw_item(items[item - 1], item == lit);
+        key = getch();
+        if (key >= kScanF1 && key <= kScanF10) play(key - kScanF1);
+        if (key == kKeyEnter) {
             _setcursortype(_NORMALCURSOR);
-            return tel;
+            return lit;
         }
-        if (kies == kScanUp)
-            tel = tel == 1 ? 3 : tel - 1;
-        else if (kies == kScanDown)
-            tel = tel == 3 ? 1 : tel + 1;
-        else if (kies == kKeyEsc) {
+        if (key == kScanUp)
+            lit = before;
+        else if (key == kScanDown)
+            lit = after;
+        else if (key == kKeyEsc) {
             _setcursortype(_NORMALCURSOR);
-            return 3;
+            return on_esc;
         }
     }
 }
 
+// Esc is the third item, the way out.
+int keuze() {
+    return menu(kKeuzeItems, 3);
+}
+
+// Esc leaves the role menu: 7, one past the roles.
 int sub() {
-    int teller = 1;
-    int kiezer;
     textmode(C4350);
     static_assert(sizeof SUBMENU >= rect_bytes(1, 1, 80, 50));
     puttext(1, 1, 80, 50, SUBMENU);
-    _setcursortype(_NOCURSOR);
-    for (;;) {
-        // Only the highlighted item and its two neighbours can have changed.
-        int before = teller == 1 ? 6 : teller - 1;
-        int after = teller == 6 ? 1 : teller + 1;
-        for (int item = 1; item <= 6; ++item)
-            if (item == teller || item == before || item == after)
-                draw_item(kSubItems[item - 1], item == teller);
-        kiezer = getch();
-        if (kiezer >= kScanF1 && kiezer <= kScanF10) play(kiezer - kScanF1);
-        if (kiezer == kKeyEnter) {
-            _setcursortype(_NORMALCURSOR);
-            return teller;
-        }
-        if (kiezer == kScanUp)
-            teller = teller == 1 ? 6 : teller - 1;
-        else if (kiezer == kScanDown)
-            teller = teller == 6 ? 1 : teller + 1;
-        else if (kiezer == kKeyEsc) {
-            _setcursortype(_NORMALCURSOR);
-            return 7;
-        }
-    }
+    return menu(kSubItems, 7);
 }
 
 int about() {
