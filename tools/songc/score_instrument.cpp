@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ template <class Owner> struct Setting {
 
 // The first six are those every operator must give, in the order the error lists them.
 constexpr Setting<Operator> operator_settings[] = {
-    {"mult", 0, 15, &Operator::mult, Reading::multiplier},
+    {"mult", 0, 15, &Operator::mult, Reading::multiplier}, // the chip's own set within the range
     {"level", 0, 63, &Operator::level},
     {"attack", 0, 15, &Operator::attack},
     {"decay", 0, 15, &Operator::decay},
