@@ -29,6 +29,9 @@ namespace {
 constexpr int kQueryTimeoutMs = 200;
 // How long a signal handler waits for a terminal that takes no output.
 constexpr int kHandlerWriteTimeoutMs = 500;
+// How often a program continued in the background looks whether it is in the
+// foreground again.
+constexpr int kBehindCheckMs = 100;
 
 // What the signal handlers need, kept where they can reach it safely.
 int g_in_fd = 0;
@@ -88,12 +91,25 @@ bool in_foreground() {
     return tcgetpgrp(g_in_fd) == getpgrp();
 }
 
-// Our modes again, unless the program now runs in the background (it takes
-// the terminal when it comes to the foreground). Async-signal-safe.
-void take_terminal_again() {
-    if (g_raw.load() || !in_foreground()) return;
-    tcsetattr(g_in_fd, TCSADRAIN, &g_raw_modes);
+bool same_modes(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// After any continue the terminal itself says whose it is: a stop the program
+// never saw (SIGSTOP) leaves no trace but the modes the shell has set since.
+// False while the program runs in the background: drawing waits until it is
+// in the foreground again, when the next continue comes.
+bool take_terminal_again() {
+    if (!in_foreground()) {
+        g_raw = false;
+        return false;
+    }
+    termios now{};
+    if (tcgetattr(g_in_fd, &now) != 0 || !same_modes(now, g_raw_modes))
+        tcsetattr(g_in_fd, TCSADRAIN, &g_raw_modes);
     g_raw = true;
+    return true;
 }
 
 extern "C" void on_stop_signal(int sig) {
@@ -110,14 +126,12 @@ extern "C" void on_stop_signal(int sig) {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr); // stops here until continued
     pthread_sigmask(SIG_BLOCK, &only, nullptr);
     sigaction(sig, &mine, nullptr);
-    take_terminal_again();
     notify_main_loop(kResumed);
     errno = saved_errno;
 }
 
 extern "C" void on_continue_signal(int) {
     int saved_errno = errno;
-    take_terminal_again();
     notify_main_loop(kResumed);
     errno = saved_errno;
 }
@@ -141,6 +155,18 @@ int output_descriptor() {
     int flags = fcntl(0, F_GETFL);
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return 0;
     return -1;
+}
+
+// The keys through a descriptor of the program's own that never blocks: a read
+// that SIGTTIN stopped in the background restarts after `fg`, and must come
+// back to the poll that also hears the continue instead of waiting for a key.
+// Standard input's own flags stay as the shell set them.
+int input_descriptor() {
+    if (const char *name = ttyname(0)) {
+        int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) return fd;
+    }
+    return 0; // keys still come; only that restarted read may wait for one
 }
 
 // Erases what lies right of the PC screen's columns and below its rows.
@@ -185,6 +211,7 @@ class TerminalBackend final : public con::Backend {
     bool query_cursor(int &row, int &col);
     void lost_terminal();
     void handle_signals();
+    void resume();
     void output(const std::string &bytes);
 
     FrameWriter writer_;
@@ -196,6 +223,9 @@ class TerminalBackend final : public con::Backend {
     bool notice_shown_ = false;
     bool gone_ = false;
     bool started_ = false;
+    // Continued but in the background: the terminal is the shell's, and a
+    // shell's `fg` of a job that runs sends no signal, so it is looked for.
+    bool behind_ = false;
     int late_reports_ = 0; // cursor queries that timed out unanswered
 };
 
@@ -314,7 +344,7 @@ bool TerminalBackend::query_cursor(int &row, int &col) {
 
 int TerminalBackend::start(con::Screen &s) {
     started_ = true;
-    g_in_fd = 0;
+    g_in_fd = input_descriptor();
     g_out_fd = output_descriptor();
     if (g_out_fd < 0) {
         std::string msg = std::string(con::program_name()) +
@@ -423,6 +453,14 @@ void TerminalBackend::present(const con::Screen &s, bool input_pending) {
     draw(s);
 }
 
+void TerminalBackend::resume() {
+    behind_ = !take_terminal_again();
+    if (behind_) return;
+    notice_shown_ = false;
+    writer_.invalidate();
+    if (last_) draw(*last_);
+}
+
 // A resize, or a return from a stop: the terminal may show anything now.
 void TerminalBackend::handle_signals() {
     char drain[64];
@@ -433,7 +471,8 @@ void TerminalBackend::handle_signals() {
             resumed = resumed || drain[i] == kResumed;
     int old_rows = rows_, old_cols = cols_;
     read_size();
-    if (!resumed && rows_ == old_rows && cols_ == old_cols) return;
+    if (resumed) return resume();
+    if (rows_ == old_rows && cols_ == old_cols) return;
     notice_shown_ = false;
     writer_.invalidate();
     if (last_) draw(*last_);
@@ -448,6 +487,7 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
     std::vector<unsigned char> keys;
     keys.swap(early_keys_);
     for (;;) {
+        if (behind_ && in_foreground()) resume();
         long long now = monotonic_ms();
         decoder_.expire(now, keys);
         if (!keys.empty()) break;
@@ -456,8 +496,10 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         long long pending = decoder_.deadline();
         if (pending >= 0 && (wake < 0 || pending < wake)) wake = pending;
         int timeout = wake < 0 ? -1 : static_cast<int>(wake > now ? wake - now : 0);
-        pollfd p[2] = {{g_in_fd, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
-        int r = poll(p, g_signal_pipe[0] >= 0 ? 2 : 1, timeout);
+        if (behind_ && (timeout < 0 || timeout > kBehindCheckMs)) timeout = kBehindCheckMs;
+        // Behind, the keys are the shell's: reading them would only stop us.
+        pollfd p[2] = {{behind_ ? -1 : g_in_fd, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+        int r = poll(p, 2, timeout);
         if (r < 0 && errno != EINTR) lost_terminal();
         if (r <= 0) continue;
         if (p[1].revents & POLLIN) handle_signals();
