@@ -70,10 +70,6 @@ std::string cursor_position(int x, int y) {
     return s;
 }
 
-bool contains(const char *hay, const char *needle) {
-    return hay && strstr(hay, needle);
-}
-
 } // namespace
 
 int nearest_256(uint32_t rgb) {
@@ -98,29 +94,6 @@ int nearest_256(uint32_t rgb) {
         }
     }
     return best;
-}
-
-Capabilities capabilities_from_env(const char *term, const char *colorterm) {
-    Capabilities c;
-    std::string t = term ? term : "";
-    bool truecolour_term = contains(term, "direct") || contains(term, "kitty") ||
-                           contains(term, "alacritty") || contains(term, "foot") ||
-                           contains(term, "wezterm") || contains(term, "contour") ||
-                           contains(term, "iterm");
-    if ((colorterm && (!strcmp(colorterm, "truecolor") || !strcmp(colorterm, "24bit"))) ||
-        truecolour_term)
-        c.depth = ColourDepth::kTrueColour;
-    else if (contains(term, "256col"))
-        c.depth = ColourDepth::kPalette256;
-    else
-        c.depth = ColourDepth::kAnsi16;
-    if (t == "linux" || t.rfind("linux-", 0) == 0) {
-        // The Linux console reads CSI q as its LED control and lacks CSI S/T.
-        c.cursor_shape = false;
-        c.scroll_up_down = false;
-        c.synchronized_output = false;
-    }
-    return c;
 }
 
 void FrameWriter::set_terminal_size(int rows, int cols) {

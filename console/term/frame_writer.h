@@ -3,23 +3,12 @@
 // moves, one colour sequence per change and a scroll where rows moved.
 #pragma once
 #include "screen.h"
+#include "terminal_caps.h"
 
 #include <cstdint>
 #include <string>
 
 namespace term {
-
-enum class ColourDepth { kTrueColour, kPalette256, kAnsi16 };
-
-struct Capabilities {
-    ColourDepth depth = ColourDepth::kTrueColour;
-    bool synchronized_output = true; // wrap big frames in DEC mode 2026
-    bool cursor_shape = true;        // DECSCUSR
-    bool scroll_up_down = true;      // CSI S / CSI T; else LF / RI at the margins
-};
-
-// Picks the colour depth and features from TERM and COLORTERM.
-Capabilities capabilities_from_env(const char *term, const char *colorterm);
 
 // Nearest colour of the xterm 256-colour cube and grey ramp (16-255).
 int nearest_256(uint32_t rgb);
