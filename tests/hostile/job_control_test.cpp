@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -117,6 +118,10 @@ char process_state(pid_t pid) {
     std::fclose(f);
     const char *close_paren = std::strrchr(line, ')');
     return n > 0 && close_paren && close_paren[1] == ' ' ? close_paren[2] : '?';
+}
+
+void PrintTo(const ShellCase &c, std::ostream *os) {
+    *os << c.name;
 }
 
 class UnderAShell : public ::testing::TestWithParam<ShellCase> {};

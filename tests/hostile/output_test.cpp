@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
 #include <poll.h>
 #include <unistd.h>
 #include <thread>
@@ -83,6 +84,10 @@ struct EndedBy {
     bool pipe;
     int signal;
 };
+
+void PrintTo(const EndedBy &c, std::ostream *os) {
+    *os << (c.pipe ? "a pipe, " : "a file, ") << sigabbrev_np(c.signal);
+}
 
 class StartUpLines : public ::testing::TestWithParam<EndedBy> {};
 
