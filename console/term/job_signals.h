@@ -1,7 +1,7 @@
 // The signals the terminal display answers: a stop from the shell (the
 // terminal goes back to it first), a continue, a resize, and any signal that
-// ends the program (the terminal goes back before it ends). The handlers only
-// write a byte to a pipe that the key wait polls; the work is done there.
+// ends the program (the terminal goes back before it ends). What follows a
+// continue or a resize is done by the key wait, which a byte on a pipe wakes.
 #pragma once
 
 namespace term::job_signals {
