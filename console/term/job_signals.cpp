@@ -19,6 +19,10 @@ constexpr char kResized = 'w';
 constexpr char kResumed = 'c';
 
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The stop handler's own action, set before it is installed: a handler puts it
+// back after the stop, never what it found, which another thread's handler may
+// have just set to the default.
+struct sigaction g_stop_action = {};
 
 void notify(char what) {
     // A full pipe already holds a wake-up; nothing else can fail here.
@@ -28,17 +32,17 @@ void notify(char what) {
 extern "C" void on_stop_signal(int sig) {
     int saved_errno = errno;
     tty_modes::give_back();
-    struct sigaction dfl = {}, mine = {};
+    struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, &mine);
+    sigaction(sig, &dfl, nullptr);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, sig);
     raise(sig);
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr); // stops here until continued
     pthread_sigmask(SIG_BLOCK, &only, nullptr);
-    sigaction(sig, &mine, nullptr);
+    sigaction(sig, &g_stop_action, nullptr);
     notify(kResumed);
     errno = saved_errno;
 }
@@ -75,7 +79,7 @@ void install() {
 
     struct sigaction was = {};
     if (sigaction(SIGTSTP, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
-    struct sigaction stop = {};
+    struct sigaction &stop = g_stop_action;
     stop.sa_handler = on_stop_signal;
     stop.sa_flags = SA_RESTART;
     sigemptyset(&stop.sa_mask);

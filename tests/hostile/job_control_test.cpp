@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{"relinfoTstpContinuedBehind", RELINFO_PROGRAM, SIGTSTP, 1},
                       ShellCase{"applyTstpContinuedBehind", APPLY_PROGRAM, SIGTSTP, 1},
                       ShellCase{"relinfoStopContinuedBehind", RELINFO_PROGRAM, SIGSTOP, 1},
-                      ShellCase{"relinfoTstpStorm", RELINFO_PROGRAM, SIGTSTP, 50}),
+                      ShellCase{"relinfoTstpStorm", RELINFO_PROGRAM, SIGTSTP, 50},
+                      ShellCase{"applyTstpStorm", APPLY_PROGRAM, SIGTSTP, 50}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
