@@ -2,12 +2,12 @@
 
 #include "tty_modes.h"
 
+#include "default_action.h"
 #include "last_words.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace term::job_signals {
@@ -32,16 +32,7 @@ void notify(char what) {
 extern "C" void on_stop_signal(int sig) {
     int saved_errno = errno;
     tty_modes::give_back();
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    raise(sig);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr); // stops here until continued
-    pthread_sigmask(SIG_BLOCK, &only, nullptr);
+    default_action::take(sig); // stops here until continued
     sigaction(sig, &g_stop_action, nullptr);
     notify(kResumed);
     errno = saved_errno;
