@@ -59,15 +59,28 @@ int palette_index(int vga) {
 }
 
 // CSI row;col H, with the defaults (1) left out.
-std::string cursor_position(int x, int y) {
-    std::string s = "\x1b[";
-    if (y != 1 || x != 1) number(s, y);
+void append_cursor_position(std::string &out, int x, int y) {
+    out += "\x1b[";
+    if (y != 1 || x != 1) number(out, y);
     if (x != 1) {
-        s += ';';
-        number(s, x);
+        out += ';';
+        number(out, x);
     }
-    s += 'H';
-    return s;
+    out += 'H';
+}
+
+size_t digits(int n) {
+    size_t d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
+size_t cursor_position_size(int x, int y) {
+    size_t n = 3;
+    if (y != 1 || x != 1) n += digits(y);
+    if (x != 1) n += 1 + digits(x);
+    return n;
 }
 
 } // namespace
@@ -191,14 +204,16 @@ void FrameWriter::put_cell(uint8_t ch, uint8_t attr) {
 }
 
 void FrameWriter::cursor_to(int x, int y) {
-    out_ += cursor_position(x, y);
+    append_cursor_position(out_, x, y);
     cx_ = x;
     cy_ = y;
 }
 
 void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
     if (cx_ == tx && cy_ == ty) return;
-    std::string best = cursor_position(tx, ty);
+    // The absolute move unless another is shorter.
+    size_t best_size = cursor_position_size(tx, ty);
+    std::string best;
     bool absolute = true;
     if (cx_ > 0 && cy_ > 0) {
         auto vertical = [](int dy) -> std::string {
@@ -215,8 +230,9 @@ void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
             return csi(-dx, 'D');
         };
         auto consider = [&](std::string way) {
-            if (way.size() >= best.size()) return;
+            if (way.size() >= best_size) return;
             best = std::move(way);
+            best_size = best.size();
             absolute = false;
         };
         std::string v = vertical(ty - cy_);
