@@ -453,6 +453,9 @@ int apply_main(int, char **argv) {
     int subkeuze;
 
     con::name_program(argv[0], "Qu0RTEX Application Form", "qtx-apply");
+    // Each start-up line out as printed, to a file or a pipe too: a signal that
+    // ends the program later must not take them with it.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     textmode(C80);
     _setcursortype(_NOCURSOR);
     printf("DOS/4GW Protected Mode Run-time  Version 1.97\n");

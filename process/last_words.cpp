@@ -1,11 +1,12 @@
 #include "last_words.h"
 
+#include "default_action.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <initializer_list>
-#include <pthread.h>
 
 namespace last_words {
 namespace {
@@ -61,15 +62,7 @@ extern "C" void on_ending_signal(int sig, siginfo_t *info, void *) {
         errno = saved_errno;
         return;
     }
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    raise(sig); // pending while the handler blocks it
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    default_action::take(sig);
     errno = saved_errno;
 }
 

@@ -58,8 +58,29 @@ int palette_index(int vga) {
     return table.index[vga];
 }
 
-bool contains(const char *hay, const char *needle) {
-    return hay && strstr(hay, needle);
+// CSI row;col H, with the defaults (1) left out.
+void append_cursor_position(std::string &out, int x, int y) {
+    out += "\x1b[";
+    if (y != 1 || x != 1) number(out, y);
+    if (x != 1) {
+        out += ';';
+        number(out, x);
+    }
+    out += 'H';
+}
+
+size_t digits(int n) {
+    size_t d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
+size_t cursor_position_size(int x, int y) {
+    size_t n = 3;
+    if (y != 1 || x != 1) n += digits(y);
+    if (x != 1) n += 1 + digits(x);
+    return n;
 }
 
 } // namespace
@@ -86,29 +107,6 @@ int nearest_256(uint32_t rgb) {
         }
     }
     return best;
-}
-
-Capabilities capabilities_from_env(const char *term, const char *colorterm) {
-    Capabilities c;
-    std::string t = term ? term : "";
-    bool truecolour_term = contains(term, "direct") || contains(term, "kitty") ||
-                           contains(term, "alacritty") || contains(term, "foot") ||
-                           contains(term, "wezterm") || contains(term, "contour") ||
-                           contains(term, "iterm");
-    if ((colorterm && (!strcmp(colorterm, "truecolor") || !strcmp(colorterm, "24bit"))) ||
-        truecolour_term)
-        c.depth = ColourDepth::kTrueColour;
-    else if (contains(term, "256col"))
-        c.depth = ColourDepth::kPalette256;
-    else
-        c.depth = ColourDepth::kAnsi16;
-    if (t == "linux" || t.rfind("linux-", 0) == 0) {
-        // The Linux console reads CSI q as its LED control and lacks CSI S/T.
-        c.cursor_shape = false;
-        c.scroll_up_down = false;
-        c.synchronized_output = false;
-    }
-    return c;
 }
 
 void FrameWriter::set_terminal_size(int rows, int cols) {
@@ -206,26 +204,17 @@ void FrameWriter::put_cell(uint8_t ch, uint8_t attr) {
 }
 
 void FrameWriter::cursor_to(int x, int y) {
-    out_ += "\x1b[";
-    if (y != 1 || x != 1) number(out_, y);
-    if (x != 1) {
-        out_ += ';';
-        number(out_, x);
-    }
-    out_ += 'H';
+    append_cursor_position(out_, x, y);
     cx_ = x;
     cy_ = y;
 }
 
 void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
     if (cx_ == tx && cy_ == ty) return;
-    std::string best = "\x1b[";
-    if (ty != 1 || tx != 1) number(best, ty);
-    if (tx != 1) {
-        best += ';';
-        number(best, tx);
-    }
-    best += 'H';
+    // The absolute move unless another is shorter.
+    size_t best_size = cursor_position_size(tx, ty);
+    std::string best;
+    bool absolute = true;
     if (cx_ > 0 && cy_ > 0) {
         auto vertical = [](int dy) -> std::string {
             if (dy == 0) return "";
@@ -240,11 +229,15 @@ void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
             if (dx >= -3) return std::string(static_cast<size_t>(-dx), '\b');
             return csi(-dx, 'D');
         };
+        auto consider = [&](std::string way) {
+            if (way.size() >= best_size) return;
+            best = std::move(way);
+            best_size = best.size();
+            absolute = false;
+        };
         std::string v = vertical(ty - cy_);
-        std::string rel = v + horizontal(tx - cx_);
-        if (rel.size() < best.size()) best = rel;
-        std::string from_left = "\r" + v + horizontal(tx - 1);
-        if (from_left.size() < best.size()) best = from_left;
+        consider(v + horizontal(tx - cx_));
+        consider("\r" + v + horizontal(tx - 1));
         // Writing the cells in between again can be shorter than a move.
         if (s && ty == cy_ && tx > cx_ && tx - cx_ <= 8 && sgr_ >= 0) {
             std::string through;
@@ -256,9 +249,10 @@ void FrameWriter::move_to(int tx, int ty, const con::Screen *s) {
                      (blank_glyph(ch) ? bg_of(attr) == bg_of(sgr_) : attr == sgr_);
                 if (ok) cp437::append_utf8(through, ch);
             }
-            if (ok && through.size() < best.size()) best = through;
+            if (ok) consider(std::move(through));
         }
     }
+    if (absolute) return cursor_to(tx, ty);
     out_ += best;
     cx_ = tx;
     cy_ = ty;
@@ -280,85 +274,92 @@ void FrameWriter::clear_all(const con::Screen &s) {
     need_clear_ = false;
 }
 
-void FrameWriter::scroll_rows(const con::Screen &s) {
+bool FrameWriter::row_shows(const con::Screen &s, int new_y, int old_y) const {
+    for (int x = 1; x <= con::kCols; ++x)
+        if (!shows(at(x, old_y), s.ch(x, new_y), s.attr(x, new_y))) return false;
+    return true;
+}
+
+bool FrameWriter::any_foreign(int top, int bottom) const {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 1; x <= con::kCols; ++x)
+            if (at(x, y).state == kForeign) return true;
+    return false;
+}
+
+namespace {
+
+bool row_blank(const con::Screen &s, int y) {
+    for (int x = 1; x <= con::kCols; ++x)
+        if (!blank_glyph(s.ch(x, y))) return false;
+    return true;
+}
+
+} // namespace
+
+FrameWriter::Scroll FrameWriter::best_scroll(const con::Screen &s) const {
     const int R = s.rows;
-    int dirty[con::kMaxRows + 2] = {};
+    int dirty[con::kMaxRows + 2] = {}; // cells of each row the terminal shows wrong
     int dirty_rows = 0;
     for (int y = 1; y <= R; ++y) {
         for (int x = 1; x <= con::kCols; ++x)
             dirty[y] += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
         dirty_rows += dirty[y] > 0;
     }
-    if (dirty_rows < 1) return;
-    auto row_shows = [&](int new_y, int old_y) {
-        for (int x = 1; x <= con::kCols; ++x)
-            if (!shows(at(x, old_y), s.ch(x, new_y), s.attr(x, new_y))) return false;
-        return true;
-    };
-    auto dirty_cells = [&](int y) { return dirty[y]; };
-    auto clean_cells = [&](int y) { return con::kCols - dirty[y]; };
-    auto any_foreign = [&](int top, int bottom) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = 1; x <= con::kCols; ++x)
-                if (at(x, y).state == kForeign) return true;
-        return false;
-    };
-    auto row_blank = [&](int y) {
-        for (int x = 1; x <= con::kCols; ++x)
-            if (!blank_glyph(s.ch(x, y))) return false;
-        return true;
-    };
+    Scroll best;
+    if (dirty_rows < 1) return best;
 
-    int best_gain = 0, best_k = 0, best_top = 0, best_bottom = 0;
+    int best_gain = 0;
     for (int dir = 1; dir >= -1; dir -= 2) {
         for (int k = 1; k < R; ++k) {
             // New rows a..b show the old rows a+k..b+k (up) or a-k..b-k (down).
             int first = dir > 0 ? 1 : 1 + k, last = dir > 0 ? R - k : R;
             // Only runs holding a changed row can pay for a scroll.
             for (int y = first, covered = 0; y <= last; ++y) {
-                if (y <= covered || dirty[y] == 0 || !row_shows(y, y + dir * k)) continue;
+                if (y <= covered || dirty[y] == 0 || !row_shows(s, y, y + dir * k)) continue;
                 int a = y, b = y;
-                while (a - 1 >= first && row_shows(a - 1, a - 1 + dir * k))
+                while (a - 1 >= first && row_shows(s, a - 1, a - 1 + dir * k))
                     --a;
-                while (b + 1 <= last && row_shows(b + 1, b + 1 + dir * k))
+                while (b + 1 <= last && row_shows(s, b + 1, b + 1 + dir * k))
                     ++b;
                 covered = b;
                 int gain = -kScrollCost;
                 for (int r = a; r <= b; ++r)
-                    gain += dirty_cells(r);
+                    gain += dirty[r];
                 // Rows that enter the region come in blank and must be drawn.
                 int top = dir > 0 ? a : a - k, bottom = dir > 0 ? b + k : b;
                 int enter_first = dir > 0 ? b + 1 : a - k, enter_last = dir > 0 ? b + k : a - 1;
                 for (int r = enter_first; r <= enter_last; ++r)
-                    gain -= clean_cells(r);
+                    gain -= con::kCols - dirty[r];
                 // Console output scrolling the whole screen must also move what
                 // the terminal showed before, which cannot be drawn again.
                 bool moved = false;
                 for (int r = a; r <= b && !moved; ++r)
-                    moved = dirty_cells(r) > 0;
-                if (dir > 0 && top == 1 && bottom == R && moved && row_blank(R) &&
+                    moved = dirty[r] > 0;
+                if (dir > 0 && top == 1 && bottom == R && moved && row_blank(s, R) &&
                     any_foreign(1, R))
                     gain += kMustScroll;
                 if (gain > best_gain) {
                     best_gain = gain;
-                    best_k = dir * k;
-                    best_top = top;
-                    best_bottom = bottom;
+                    best = Scroll{dir * k, top, bottom};
                 }
             }
         }
     }
-    if (best_k == 0) return;
+    return best;
+}
 
-    int k = best_k > 0 ? best_k : -best_k;
-    out_ += "\x1b[" + std::to_string(best_top) + ";" + std::to_string(best_bottom) + "r";
+void FrameWriter::apply_scroll(const Scroll &sc) {
+    if (sc.by == 0) return;
+    int k = sc.by > 0 ? sc.by : -sc.by;
+    out_ += "\x1b[" + std::to_string(sc.top) + ";" + std::to_string(sc.bottom) + "r";
     if (caps_.scroll_up_down) {
-        out_ += csi(k, best_k > 0 ? 'S' : 'T');
-    } else if (best_k > 0) {
-        cursor_to(1, best_bottom);
+        out_ += csi(k, sc.by > 0 ? 'S' : 'T');
+    } else if (sc.by > 0) {
+        cursor_to(1, sc.bottom);
         out_.append(static_cast<size_t>(k), '\n');
     } else {
-        cursor_to(1, best_top);
+        cursor_to(1, sc.top);
         for (int i = 0; i < k; ++i)
             out_ += "\x1bM";
     }
@@ -366,16 +367,16 @@ void FrameWriter::scroll_rows(const con::Screen &s) {
     cx_ = cy_ = 1;
 
     auto row_at = [this](int y) { return &at(1, y); };
-    if (best_k > 0) {
-        for (int y = best_top; y + k <= best_bottom; ++y)
+    if (sc.by > 0) {
+        for (int y = sc.top; y + k <= sc.bottom; ++y)
             memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::kCols);
-        for (int y = best_bottom - k + 1; y <= best_bottom; ++y)
+        for (int y = sc.bottom - k + 1; y <= sc.bottom; ++y)
             for (int x = 0; x < con::kCols; ++x)
                 row_at(y)[x] = Cell{};
     } else {
-        for (int y = best_bottom; y - k >= best_top; --y)
+        for (int y = sc.bottom; y - k >= sc.top; --y)
             memcpy(row_at(y), row_at(y - k), sizeof(Cell) * con::kCols);
-        for (int y = best_top; y < best_top + k; ++y)
+        for (int y = sc.top; y < sc.top + k; ++y)
             for (int x = 0; x < con::kCols; ++x)
                 row_at(y)[x] = Cell{};
     }
@@ -456,7 +457,7 @@ std::string FrameWriter::frame(const con::Screen &s) {
     if (need_clear_ || s.wipes != wipes_) {
         clear_all(s);
     } else {
-        scroll_rows(s);
+        apply_scroll(best_scroll(s));
         take_over_changed_rows(s);
     }
     for (int y = 1; y <= s.rows; ++y)

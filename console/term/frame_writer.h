@@ -3,23 +3,12 @@
 // moves, one colour sequence per change and a scroll where rows moved.
 #pragma once
 #include "screen.h"
+#include "terminal_caps.h"
 
 #include <cstdint>
 #include <string>
 
 namespace term {
-
-enum class ColourDepth { kTrueColour, kPalette256, kAnsi16 };
-
-struct Capabilities {
-    ColourDepth depth = ColourDepth::kTrueColour;
-    bool synchronized_output = true; // wrap big frames in DEC mode 2026
-    bool cursor_shape = true;        // DECSCUSR
-    bool scroll_up_down = true;      // CSI S / CSI T; else LF / RI at the margins
-};
-
-// Picks the colour depth and features from TERM and COLORTERM.
-Capabilities capabilities_from_env(const char *term, const char *colorterm);
 
 // Nearest colour of the xterm 256-colour cube and grey ramp (16-255).
 int nearest_256(uint32_t rgb);
@@ -55,7 +44,16 @@ class FrameWriter {
     const Cell &at(int x, int y) const { return model_[con::cell_index(con::kCols, x, y)]; }
     bool shows(const Cell &m, uint8_t ch, uint8_t attr) const;
     void clear_all(const con::Screen &s);
-    void scroll_rows(const con::Screen &s);
+    // Rows `top`..`bottom` move up by `by` rows (down when negative); 0: none.
+    struct Scroll {
+        int by = 0, top = 0, bottom = 0;
+    };
+    // The scroll that saves the most bytes in turning what the terminal shows
+    // into `s`, if any saves more than it costs.
+    Scroll best_scroll(const con::Screen &s) const;
+    void apply_scroll(const Scroll &sc);
+    bool row_shows(const con::Screen &s, int new_y, int old_y) const;
+    bool any_foreign(int top, int bottom) const;
     void take_over_changed_rows(const con::Screen &s);
     void draw_row(const con::Screen &s, int y);
     void move_to(int x, int y, const con::Screen *s);

@@ -9,17 +9,33 @@ namespace terminal_kind {
 
 namespace {
 
+bool has_string(const char *name) {
+    char *s = tigetstr(const_cast<char *>(name));
+    return s != nullptr && s != reinterpret_cast<char *>(-1);
+}
+
+bool has_flag(const char *name) {
+    return tigetflag(const_cast<char *>(name)) > 0;
+}
+
+// Runs `read` with the entry for `term` loaded, leaving the current terminal
+// as it was. False when the database has no such entry.
+template <typename Read> bool with_entry(const char *term, Read read) {
+    int error = 0;
+    TERMINAL *was = cur_term;
+    if (setupterm(const_cast<char *>(term), 0, &error) != OK) return false;
+    read();
+    del_curterm(cur_term);
+    set_curterm(was);
+    return true;
+}
+
 // A terminal the system knows and that has no cursor addressing. One it does
 // not know is given the benefit of the doubt: most speak what xterm speaks.
 bool known_without_cursor_addressing(const char *term) {
     if (!strcmp(term, "dumb")) return true;
-    int error = 0;
-    TERMINAL *was = cur_term;
-    if (setupterm(const_cast<char *>(term), 0, &error) != OK) return false;
-    char *cup = tigetstr(const_cast<char *>("cup"));
-    bool addressing = cup != nullptr && cup != reinterpret_cast<char *>(-1);
-    del_curterm(cur_term);
-    set_curterm(was);
+    bool addressing = true;
+    with_entry(term, [&] { addressing = has_string("cup"); });
     return !addressing;
 }
 
@@ -30,6 +46,19 @@ std::string unfit_reason(const char *term) {
     if (known_without_cursor_addressing(term))
         return std::string("this terminal (TERM=") + term + ") cannot place the cursor";
     return "";
+}
+
+Facts facts(const char *term) {
+    Facts f;
+    if (!term || !*term) return f;
+    f.known = with_entry(term, [&] {
+        f.colours = tigetnum(const_cast<char *>("colors"));
+        f.direct_colour = has_flag("RGB") || has_flag("Tc");
+        f.cursor_shape = has_string("Ss");
+        f.scroll_by_count = has_string("indn") && has_string("rin");
+        f.synchronized_output = has_string("Sync");
+    });
+    return f;
 }
 
 } // namespace terminal_kind

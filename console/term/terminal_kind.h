@@ -1,11 +1,25 @@
-// Whether the terminal named by TERM can show a full-screen picture at all.
+// What the terminal database says about the terminal TERM names.
 #pragma once
 #include <string>
 
 // Not in namespace term: the terminal database's header has a `struct term`.
 namespace terminal_kind {
 
-// Empty when it can; otherwise why not, as one line for the user.
+// What the terminal database says about a kind of terminal.
+struct Facts {
+    bool known = false;               // false: no entry, nothing below is known
+    int colours = -1;                 // `colors`; -1 when the entry gives none
+    bool direct_colour = false;       // `RGB` or `Tc`
+    bool cursor_shape = false;        // `Ss`
+    bool scroll_by_count = false;     // `indn` and `rin`
+    bool synchronized_output = false; // `Sync`
+};
+
+// Empty when it can show a full-screen picture at all; otherwise why not, as
+// one line for the user.
 std::string unfit_reason(const char *term);
+
+// The entry's answers; `known` false when there is none.
+Facts facts(const char *term);
 
 } // namespace terminal_kind

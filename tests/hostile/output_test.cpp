@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <ostream>
+#include <poll.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace apply_session;
@@ -71,5 +77,66 @@ TEST(Output, StandardOutputToAFileThePictureOnTheTerminal) {
               "Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n"
               "Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n");
 }
+
+// The start-up lines reach a file or a pipe as they are printed, so a signal
+// that ends the program later leaves them there.
+struct EndedBy {
+    bool pipe;
+    int signal;
+};
+
+void PrintTo(const EndedBy &c, std::ostream *os) {
+    *os << (c.pipe ? "a pipe, " : "a file, ") << sigabbrev_np(c.signal);
+}
+
+class StartUpLines : public ::testing::TestWithParam<EndedBy> {};
+
+TEST_P(StartUpLines, AreOutBeforeTheSignalThatEndsTheProgram) {
+    const EndedBy c = GetParam();
+    TempDir dir;
+    const std::string file = dir.path() + "/out.txt";
+    int pipe_fds[2] = {-1, -1};
+    Terminal t(50, 80);
+    pty_vterm::Options o = program_options();
+    if (c.pipe) {
+        ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        o.stdout_fd = pipe_fds[1];
+    } else {
+        o.stdout_path = file;
+    }
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
+    if (c.pipe) close(pipe_fds[1]);
+    std::string seen;
+    auto read_out = [&] {
+        if (!c.pipe) return dir.read("out.txt");
+        char buf[4096];
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            ssize_t n = read(pipe_fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return seen;
+    };
+    const std::string lines =
+        "DOS/4GW Protected Mode Run-time  Version 1.97\n"
+        "Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n"
+        "Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n";
+    t.wait_until([] { return false; }, 3000); // the program runs on meanwhile
+    EXPECT_EQ(read_out(), lines);
+    t.kill(c.signal);
+    ASSERT_TRUE(t.wait_exit(5000));
+    EXPECT_EQ(t.term_signal(), c.signal);
+    EXPECT_EQ(read_out(), lines);
+    if (c.pipe) close(pipe_fds[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, StartUpLines,
+                         ::testing::Values(EndedBy{false, SIGTERM}, EndedBy{false, SIGHUP},
+                                           EndedBy{true, SIGTERM}, EndedBy{true, SIGHUP}),
+                         [](const auto &info) {
+                             return std::string(info.param.pipe ? "pipe" : "file") +
+                                    sigabbrev_np(info.param.signal);
+                         });
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "job_signals.h"
+
+#include "tty_modes.h"
+
+#include "default_action.h"
+#include "last_words.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace term::job_signals {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+// What the pipe carries.
+constexpr char kResized = 'w';
+constexpr char kResumed = 'c';
+
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The stop handler's own action, set before it is installed: a handler puts it
+// back after the stop, never what it found, which another thread's handler may
+// have just set to the default.
+struct sigaction g_stop_action = {};
+
+void notify(char what) {
+    // A full pipe already holds a wake-up; nothing else can fail here.
+    if (g_pipe[1] >= 0) (void)!write(g_pipe[1], &what, 1);
+}
+
+extern "C" void on_stop_signal(int sig) {
+    int saved_errno = errno;
+    tty_modes::give_back();
+    default_action::take(sig); // stops here until continued
+    sigaction(sig, &g_stop_action, nullptr);
+    notify(kResumed);
+    errno = saved_errno;
+}
+
+extern "C" void on_continue_signal(int) {
+    int saved_errno = errno;
+    notify(kResumed);
+    errno = saved_errno;
+}
+
+extern "C" void on_resize_signal(int) {
+    int saved_errno = errno;
+    notify(kResized);
+    errno = saved_errno;
+}
+
+bool make_pipe() {
+    if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) == 0) return true;
+    g_pipe[0] = g_pipe[1] = -1;
+    return false;
+}
+
+} // namespace
+
+void install() {
+    make_pipe(); // without it the handlers still stop and restore
+    // sigaction() fails only for a signal number it does not know; these are fixed.
+    struct sigaction sa = {};
+    sa.sa_handler = on_resize_signal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGWINCH, &sa, nullptr);
+    last_words::add(tty_modes::give_back);
+
+    struct sigaction was = {};
+    if (sigaction(SIGTSTP, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) return;
+    struct sigaction &stop = g_stop_action;
+    stop.sa_handler = on_stop_signal;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    for (int sig : kStopSignals)
+        sigaddset(&stop.sa_mask, sig);
+    sigaddset(&stop.sa_mask, SIGCONT);
+    for (int sig : kStopSignals)
+        sigaction(sig, &stop, nullptr);
+    struct sigaction cont = stop;
+    cont.sa_handler = on_continue_signal;
+    sigaction(SIGCONT, &cont, nullptr);
+}
+
+void restore_defaults() {
+    signal(SIGWINCH, SIG_DFL);
+    struct sigaction was = {};
+    sigaction(SIGCONT, nullptr, &was);
+    if (was.sa_handler != on_continue_signal) return;
+    for (int sig : kStopSignals)
+        signal(sig, SIG_DFL);
+    signal(SIGCONT, SIG_DFL);
+}
+
+int wake_fd() {
+    return g_pipe[0];
+}
+
+Events take() {
+    Events e;
+    if (g_pipe[0] < 0) return e;
+    char drain[64];
+    ssize_t n;
+    // Stops at EAGAIN: the pipe is empty.
+    while ((n = read(g_pipe[0], drain, sizeof drain)) > 0)
+        for (ssize_t i = 0; i < n; ++i) {
+            e.resized = e.resized || drain[i] == kResized;
+            e.resumed = e.resumed || drain[i] == kResumed;
+        }
+    return e;
+}
+
+} // namespace term::job_signals

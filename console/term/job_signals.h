@@ -1,0 +1,26 @@
+// The signals the terminal display answers: a stop from the shell (the
+// terminal goes back to it first), a continue, a resize, and any signal that
+// ends the program (the terminal goes back before it ends). What follows a
+// continue or a resize is done by the key wait, which a byte on a pipe wakes.
+#pragma once
+
+namespace term::job_signals {
+
+// Installs the handlers. Job control is left alone when the shell that started
+// the program has none (it ignores SIGTSTP).
+void install();
+// The default actions again, where this installed others.
+void restore_defaults();
+
+// Readable when something came; -1 when the pipe could not be made (a resize
+// or a continue is then seen at the next key).
+int wake_fd();
+
+struct Events {
+    bool resized = false;
+    bool resumed = false; // continued after a stop of any kind
+};
+// What came since the last call.
+Events take();
+
+} // namespace term::job_signals
