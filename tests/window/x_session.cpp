@@ -187,6 +187,7 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         dup2(null, 1);
         for (int fd : closed)
             close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         setenv("DISPLAY", display.c_str(), 1);
         // The X and GL client libraries keep allocations past exit; their
         // leaks are not ours to report (the display-free runs check ours).

@@ -46,9 +46,14 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
 // Keys as xdotool names them ("Down Next Escape", "a eacute F1").
 bool type_keys(const std::string &display, const std::string &keys);
 
+// Asks the windows of process `pid` to close, as a window manager does when
+// the user clicks the close button; false when it has none.
+bool ask_to_close(const std::string &display, pid_t pid);
+
 // A program started without a terminal: standard input and output /dev/null.
 struct Program {
     std::vector<int> closed; // descriptors closed as it starts
+    std::string cwd;         // empty: the test's
     pid_t pid = -1;
     int status = 0;
     bool start(const std::vector<std::string> &argv, const std::string &display);
