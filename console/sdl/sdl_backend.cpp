@@ -287,6 +287,9 @@ Backend *sdl_window_or_null(const WindowHost &host) {
     // OpenGL alone loads more than the whole program otherwise takes (a
     // software OpenGL several times over). SDL_RENDER_DRIVER still chooses.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SDL would otherwise put the software renderer's window surface on an
+    // OpenGL texture, loading OpenGL all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // SDL falls back to drawing into memory when no display answers; that is
     // no display for a person.
