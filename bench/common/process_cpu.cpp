@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,17 @@ std::string show(const Spread &s, int decimals) {
     snprintf(buf, sizeof buf, "%.*f / %.*f / %.*f", decimals, s.min, decimals, s.median, decimals,
              s.max);
     return buf;
+}
+
+Command command_line(int argc, char **argv, int default_rounds) {
+    Command c{{}, default_rounds};
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--rounds") && i + 1 < argc)
+            c.rounds = atoi(argv[++i]);
+        else
+            c.programs.push_back(argv[i]);
+    }
+    return c;
 }
 
 } // namespace bench

@@ -26,4 +26,11 @@ Spread spread_of(std::vector<double> values);
 // "min / median / max" with `decimals` digits.
 std::string show(const Spread &s, int decimals);
 
+// A benchmark's command line: programs, and "--rounds N" anywhere.
+struct Command {
+    std::vector<std::string> programs;
+    int rounds;
+};
+Command command_line(int argc, char **argv, int default_rounds);
+
 } // namespace bench

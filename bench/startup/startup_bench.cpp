@@ -50,14 +50,7 @@ Run run(const std::vector<std::string> &argv, size_t bytes) {
 } // namespace
 
 int main(int argc, char **argv) {
-    int rounds = 15;
-    std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--rounds") && i + 1 < argc)
-            rounds = atoi(argv[++i]);
-        else
-            programs.push_back(argv[i]);
-    }
+    auto [programs, rounds] = bench::command_line(argc, argv, 15);
     if (programs.size() < 2 || rounds < 1) {
         fprintf(stderr, "usage: startup_bench FLOOR PROGRAM [PROGRAM...] [--rounds N]\n");
         return 2;

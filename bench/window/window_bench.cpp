@@ -82,14 +82,7 @@ struct Figures {
 
 int main(int argc, char **argv) {
     redraw_cost();
-    int rounds = 5;
-    std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--rounds") && i + 1 < argc)
-            rounds = atoi(argv[++i]);
-        else
-            programs.push_back(argv[i]);
-    }
+    auto [programs, rounds] = bench::command_line(argc, argv, 5);
     if (programs.size() != 2) return 0;
 
     std::unique_ptr<xsession::XDisplay> displays[2];
