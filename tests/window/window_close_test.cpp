@@ -1,7 +1,7 @@
 // Closing apply's window as a user does (the close button): at a menu it ends
 // at once; in a form the form's own save question comes first and the program
 // ends after the answer; a second close while it asks ends it without saving.
-// Every close ends with status 0.
+// Every close ends with status 0; relinfo, with nothing typed, ends at once.
 #include "test_files.h"
 #include "x_session.h"
 
@@ -79,6 +79,17 @@ TEST(WindowClose, EndsWithStatusZeroAndKeepsWhatWasTyped) {
             EXPECT_TRUE(dir.entries().empty());
         }
     }
+}
+
+TEST(WindowClose, RelinfoEndsAtOnce) {
+    XDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    Program p;
+    ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
+    sleep_ms(kSettleMs);
+    ASSERT_TRUE(ask_to_close(x.name(), p.pid));
+    ASSERT_TRUE(p.wait_exit(3000)) << "still running after the close";
+    EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << "status " << p.status;
 }
 
 } // namespace
