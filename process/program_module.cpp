@@ -1,7 +1,11 @@
 #include "program_module.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace program_module {
@@ -18,6 +22,27 @@ std::string program_folder() {
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
+// A program copied into a shared folder (/tmp) must not run code that someone
+// else put beside it: the module belongs to the program's owner or to root,
+// and no one else may write to it.
+bool trusted(const struct stat &module, std::string &why, const std::string &path) {
+    struct stat program;
+    if (stat("/proc/self/exe", &program) != 0) {
+        why = "cannot read the program's own owner";
+        return false;
+    }
+    if (!S_ISREG(module.st_mode)) {
+        why = path + " is not a file";
+        return false;
+    }
+    if ((module.st_uid != program.st_uid && module.st_uid != 0) ||
+        (module.st_mode & (S_IWGRP | S_IWOTH))) {
+        why = path + " is not loaded: it belongs to someone else or others may write to it";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void *load(const char *file, std::string &why) {
@@ -29,11 +54,25 @@ void *load(const char *file, std::string &why) {
     why.clear();
     for (const std::string &dir : {folder, folder + "/" QTX_MODULES_FROM_PROGRAMS}) {
         const std::string path = dir + "/" + file;
-        if (access(path.c_str(), F_OK) != 0) continue;
-        if (void *m = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return m;
-        const char *e = dlerror();
-        why = e ? e : path + ": cannot be loaded";
-        return nullptr;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) continue;
+            why = path + ": " + strerror(errno);
+            return nullptr;
+        }
+        // What was checked is what is loaded: the open file, not the name again.
+        struct stat st;
+        void *m = nullptr;
+        if (fstat(fd, &st) == 0 && trusted(st, why, path)) {
+            const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+            m = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!m) {
+                const char *e = dlerror();
+                why = path + ": " + (e ? e : "cannot be loaded");
+            }
+        }
+        close(fd);
+        return m;
     }
     why = std::string("no ") + file + " beside the program or in " + folder +
           "/" QTX_MODULES_FROM_PROGRAMS;

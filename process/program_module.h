@@ -8,8 +8,9 @@ namespace program_module {
 
 // Loads `file` from the program's own folder (a build tree) or else from the
 // installed private library folder beside it; never through the library
-// search path or the environment. nullptr with the reason in `why` when
-// neither holds a loadable module.
+// search path or the environment, and only a file of the program's owner or
+// root that no one else may write to. nullptr with the reason in `why` when
+// neither folder holds a module it may load.
 void *load(const char *file, std::string &why);
 
 // The entry `name` of a loaded module, of the type the caller names.

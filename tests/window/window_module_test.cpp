@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,15 +70,22 @@ TEST(WindowModules, AnInstalledProgramFindsItsWindow) {
         EXPECT_TRUE(mapped);
         EXPECT_FALSE(p.wait_exit(500)) << "ended with status " << p.status;
     }
-    ASSERT_EQ(unlink(module.c_str()), 0);
+    // A module others may write to is not run, nor a missing one looked for
+    // anywhere else.
     const std::string run = "env DISPLAY=" + x.name() + " " + program + " </dev/null 2>&1";
-    FILE *out = popen(run.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    char buf[512] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, out);
-    int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_NE(std::string(buf, n).find("no window: no qtx-window.so"), std::string::npos) << buf;
+    auto refused = [&](const std::string &reason) {
+        FILE *out = popen(run.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char buf[512] = {};
+        size_t n = fread(buf, 1, sizeof buf - 1, out);
+        int status = pclose(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(std::string(buf, n).find(reason), std::string::npos) << buf;
+    };
+    ASSERT_EQ(chmod(module.c_str(), 0666), 0);
+    refused("others may write to it");
+    ASSERT_EQ(unlink(module.c_str()), 0);
+    refused("no window: no qtx-window.so");
 }
 
 } // namespace
