@@ -149,7 +149,10 @@ int main(int argc, char **argv) {
                    show(bench::spread_of(figures[r].server_cpu_percent), 2).c_str());
         double sw = bench::spread_of(figures[0].cpu_percent).median;
         double gl = bench::spread_of(figures[1].cpu_percent).median;
-        printf("    software / OpenGL, median CPU: %.2fx\n", gl > 0 ? sw / gl : 0.0);
+        if (gl > 0)
+            printf("    software / OpenGL, median CPU: %.2fx\n", sw / gl);
+        else
+            printf("    software / OpenGL, median CPU: no CPU used by either\n");
     }
     printf("  after the runs: %s\n", bench::machine_load().c_str());
     return 0;
