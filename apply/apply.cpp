@@ -3,6 +3,7 @@
 // and the saved form file.
 #include "apply.h"
 
+#include "close_request.h"
 #include "console.h"
 #include "hsc.h"
 #include "pc_keys.h"
@@ -264,6 +265,7 @@ int gen_input(int gen2) {
         cprintf("%c", kPlaceholder);
         gotoxy(kBbsColumn, kBbsRow);
         unsigned char ja_nee = static_cast<unsigned char>(getch());
+        if (con::close_asked()) return 0;
         if (ja_nee == 'y' || ja_nee == 'Y') {
             gotoxy(kBbsColumn, kBbsRow);
             cprintf("Y");
@@ -343,6 +345,9 @@ void run_role(int subkeuze) {
     textmode(C80);
     puttext(1, 1, 80, r.upper_rows, r.upper);
     puttext(1, r.lower_top, 80, 23, r.lower);
+    // Closing the window keeps what was typed: the fields end as they stand
+    // and the form's own save question comes first.
+    con::on_close(con::OnClose::kEndTyping);
     switch (subkeuze) {
     case 1:
         courier_app();
@@ -363,6 +368,7 @@ void run_role(int subkeuze) {
         hq_dist_app(2);
         break;
     }
+    con::on_close(con::OnClose::kEnd);
 }
 
 // ---------------------------------------------------------------- saving
@@ -418,6 +424,7 @@ int save_it(const char *filename) {
     static_assert(sizeof SAVE_IT >= rect_bytes(1, 25, 23, 25));
     puttext(1, 25, 23, 25, SAVE_IT);
     gotoxy(24, 25);
+    con::on_close(con::OnClose::kAskFirst);
     for (;;) {
         unsigned char answer = static_cast<unsigned char>(getch());
         if (answer == 'Y' || answer == 'y') {

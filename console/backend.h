@@ -35,7 +35,9 @@ class Backend {
     virtual void present(const Screen &s, bool input_pending) = 0;
     // Wait for input until `deadline_ms` on now_ms()'s clock (forever when
     // negative), appending key bytes to `q`; returns early once it appended
-    // some. Never spins: the process sleeps while it waits.
+    // some, or once the user asked to close the display (a window) and the
+    // program let the close wait. Never spins: the process sleeps while it
+    // waits.
     virtual void wait_input(long long deadline_ms, KeyQueue &q) = 0;
     virtual long long now_ms() = 0;
     virtual void bell() = 0;

@@ -1,6 +1,7 @@
 // The console operations on the in-memory display; backends only show it.
 #include "console.h"
 #include "backend.h"
+#include "close_request.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -178,6 +179,7 @@ void teletype(const char *text, size_t len) {
 
 void reset_core() {
     unhook_stdout();
+    close_request::reset();
     g = Core{};
 }
 
@@ -297,9 +299,13 @@ int getch(void) {
     con::core();
     con::flush_stdout();
     con::Backend &b = con::backend();
+    // Keys typed before a close still count.
+    if (g.keys.empty() && con::close_request::ends_the_wait()) return '\r';
     b.present(g.screen, !g.keys.empty());
-    while (g.keys.empty())
+    while (g.keys.empty()) {
         b.wait_input(-1, g.keys);
+        if (g.keys.empty() && con::close_request::ends_the_wait()) return '\r';
+    }
     return g.keys.pop();
 }
 

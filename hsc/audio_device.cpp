@@ -1,12 +1,15 @@
 #include "audio_device.h"
 
+#include "program_module.h"
 #include "quiet_stderr.h"
 #include "real_time_pace.h"
-
-#include <SDL.h>
+#include "sound_module.h"
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace hsc {
 
@@ -14,47 +17,35 @@ namespace {
 
 std::atomic<DeviceState> device_state{DeviceState::kClosed};
 
-void fill_audio(void *userdata, Uint8 *stream, int len) {
-    const std::size_t frames = static_cast<std::size_t>(len) / 2;
-    SongRenderer &player = *static_cast<SongRenderer *>(userdata);
-    player.render(reinterpret_cast<std::int16_t *>(stream), frames);
+void fill_audio(void *user, std::int16_t *mono, std::size_t frames) {
+    SongRenderer &player = *static_cast<SongRenderer *>(user);
+    player.render(mono, frames);
     static RealTimePace pace;
     pace.after(frames, player.rate());
 }
 
-void no_log(void *, int, SDL_LogPriority, const char *) {}
-
-int open_device(void *) {
-    SDL_LogSetOutputFunction(no_log, nullptr);
-    // The program's own Ctrl-C behaviour stays as it is.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
-    silence_audio_library_messages();
-
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        device_state = DeviceState::kUnavailable;
-        return 0;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kProgramRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kDeviceBufferFrames;
-    want.callback = fill_audio;
-    want.userdata = &program_player();
-    // The device may keep its own rate: the player resamples the chip to it
-    // once, with a better filter than SDL's converter would add on top.
-    SDL_AudioSpec have{};
-    SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device_state = DeviceState::kUnavailable;
-        return 0;
-    }
-    program_player().set_rate(have.freq);
-    SDL_PauseAudioDevice(device, 0);
+void opened(void *user, int rate) {
+    static_cast<SongRenderer *>(user)->set_rate(rate);
     device_state = DeviceState::kOpen;
-    return 0;
+}
+
+void unavailable(void *) {
+    device_state = DeviceState::kUnavailable;
+}
+
+// Loading SDL takes longer than a frame: off the program's thread.
+void load_and_start() {
+    silence_audio_library_messages();
+    std::string why;
+    void *module = program_module::load(kSoundModuleFile, why);
+    auto start = module ? program_module::entry<StartSound>(module, kStartSoundEntry) : nullptr;
+    if (!start) {
+        device_state = DeviceState::kUnavailable;
+        return;
+    }
+    static const SoundRequest request{
+        kProgramRate, kDeviceBufferFrames, &program_player(), fill_audio, opened, unavailable};
+    start(&request);
 }
 
 } // namespace
@@ -70,11 +61,11 @@ void start_audio_device() {
     std::call_once(once, [] {
         program_player();
         device_state = DeviceState::kOpening;
-        // An SDL thread, so that SDL frees what it keeps per thread when it ends.
-        if (SDL_Thread *t = SDL_CreateThread(open_device, "audio open", nullptr))
-            SDL_DetachThread(t);
-        else
+        try {
+            std::thread(load_and_start).detach();
+        } catch (const std::system_error &) {
             device_state = DeviceState::kUnavailable;
+        }
     });
 }
 

@@ -1,10 +1,12 @@
 // The display a program gets: the terminal it runs in, else a window.
 #include "backend.h"
+#include "close_request.h"
 #include "last_words.h"
+#include "program_module.h"
 #include "program_name.h"
 #include "standard_descriptors.h"
 #include "term_backend.h"
-#include "window.h"
+#include "window_module.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,22 @@ bool display_available() {
     return false;
 }
 
+// The window and its library are loaded only now: a run in a terminal never
+// pays for them.
+Backend *window_or_null() {
+    std::string why;
+    void *module = program_module::load(kWindowModuleFile, why);
+    if (!module) {
+        fprintf(stderr, "%s: no window: %s\n", program_name(), why.c_str());
+        return nullptr;
+    }
+    auto open = program_module::entry<OpenWindow>(module, kOpenWindowEntry);
+    if (!open) return nullptr;
+    static const WindowHost host{program_name(), program_title(), program_window_class(),
+                                 user_closed_display};
+    return open(&host);
+}
+
 Backend &choose() {
     std::string unfit;
     if (term::terminal_available()) {
@@ -42,7 +60,7 @@ Backend &choose() {
         if (unfit.empty()) return term::terminal_backend();
     }
     if (display_available())
-        if (Backend *w = window_backend_or_null()) return *w;
+        if (Backend *w = window_or_null()) return *w;
     if (!unfit.empty())
         fprintf(stderr, "%s: %s\n", program_name(), unfit.c_str());
     else

@@ -1,8 +1,7 @@
 // The PC text display in a window: the screen as a VGA draws it, scaled by
 // whole multiples to a 4:3 frame, with the keyboard turned into PC key bytes.
-#include "backend.h"
-#include "native/window.h"
-#include "program_name.h"
+#include "sdl_backend.h"
+
 #include "sdl_keys.h"
 #include "vga_picture.h"
 
@@ -28,10 +27,12 @@ constexpr int kDesktopPercent = 90;
 
 class WindowBackend : public Backend {
   public:
+    explicit WindowBackend(const WindowHost &host) : host_(host) {}
+
     int start(Screen &s) override {
         s.start_text_mode();
         int scale = initial_scale();
-        window_ = SDL_CreateWindow(program_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window_ = SDL_CreateWindow(host_.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    vga::kFrameWidth * scale, vga::kFrameHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) fail("cannot open a window");
@@ -85,7 +86,10 @@ class WindowBackend : public Backend {
                 next_repeat_ = now + kRepeatIntervalMs;
             }
             if (have_screen_ && blink_phase() != drawn_phase_) draw();
-            if (q.size() > before) return;
+            if (q.size() > before || close_asked_) {
+                close_asked_ = false;
+                return;
+            }
         }
     }
 
@@ -114,7 +118,7 @@ class WindowBackend : public Backend {
 
   private:
     [[noreturn]] void fail(const char *what) {
-        fprintf(stderr, "%s: %s: %s\n", program_name(), what, SDL_GetError());
+        fprintf(stderr, "%s: %s: %s\n", host_.name, what, SDL_GetError());
         exit(1);
     }
 
@@ -244,14 +248,15 @@ class WindowBackend : public Backend {
         draw();
     }
 
-    // Closing the window is the end of input: what was saved stays saved.
-    [[noreturn]] void closed() {
-        shutdown(shown_);
-        fflush(stdout);
-        fprintf(stderr, "%s: the window was closed\n", program_name());
-        _exit(1);
+    // The program decides what a close means; the wait for keys ends so that
+    // it can act on it.
+    void closed() {
+        close_asked_ = true;
+        host_.close_asked();
     }
 
+    const WindowHost &host_;
+    bool close_asked_ = false;
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
     SDL_Texture *picture_ = nullptr;
@@ -269,13 +274,22 @@ class WindowBackend : public Backend {
 
 } // namespace
 
-Backend *window_backend_or_null() {
+Backend *sdl_window_or_null(const WindowHost &host) {
     static WindowBackend *instance = nullptr;
     if (instance) return instance;
     // The window's class names the desktop entry (read when video starts);
     // one the user set stays.
-    setenv("SDL_VIDEO_X11_WMCLASS", program_window_class(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", program_window_class(), 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", host.window_class, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", host.window_class, 0);
+    // A close is the program's to act on, not an end of the event loop.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A 720 x 400 picture scaled by whole multiples needs no GPU, and probing
+    // OpenGL alone loads more than the whole program otherwise takes (a
+    // software OpenGL several times over). SDL_RENDER_DRIVER still chooses.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SDL would otherwise put the software renderer's window surface on an
+    // OpenGL texture, loading OpenGL all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // SDL falls back to drawing into memory when no display answers; that is
     // no display for a person.
@@ -285,7 +299,7 @@ Backend *window_backend_or_null() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    instance = new WindowBackend();
+    instance = new WindowBackend(host);
     return instance;
 }
 

@@ -3,7 +3,8 @@
 // the report file so the test knows when to look and when to type.
 #include "backend.h"
 #include "console.h"
-#include "native/window.h"
+#include "close_request.h"
+#include "sdl_backend.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,8 @@
 
 namespace con {
 Backend &backend() {
-    static Backend *w = window_backend_or_null();
+    static const WindowHost host{"window_contract_probe", "probe", "probe", user_closed_display};
+    static Backend *w = sdl_window_or_null(host);
     if (!w) {
         fprintf(stderr, "no display: %s\n", SDL_GetError());
         exit(2);

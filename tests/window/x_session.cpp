@@ -12,7 +12,7 @@
 
 namespace xsession {
 
-XDisplay::XDisplay() {
+XDisplay::XDisplay(const char *geometry) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -22,7 +22,7 @@ XDisplay::XDisplay() {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten",
                "tcp", static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -187,10 +187,13 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         dup2(null, 1);
         for (int fd : closed)
             close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         setenv("DISPLAY", display.c_str(), 1);
         // The X and GL client libraries keep allocations past exit; their
         // leaks are not ours to report (the display-free runs check ours).
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const std::string &e : env)
+            putenv(const_cast<char *>(e.c_str()));
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));

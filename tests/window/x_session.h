@@ -10,13 +10,14 @@
 
 namespace xsession {
 
-// An Xvfb of 800 x 600 for the length of one test.
+// An Xvfb (800 x 600 unless told) for the length of one test.
 class XDisplay {
   public:
-    XDisplay();
+    explicit XDisplay(const char *geometry = "800x600x24");
     ~XDisplay();
     bool ok() const { return !name_.empty(); }
     const std::string &name() const { return name_; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -46,9 +47,15 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
 // Keys as xdotool names them ("Down Next Escape", "a eacute F1").
 bool type_keys(const std::string &display, const std::string &keys);
 
+// Asks the windows of process `pid` to close, as a window manager does when
+// the user clicks the close button; false when it has none.
+bool ask_to_close(const std::string &display, pid_t pid);
+
 // A program started without a terminal: standard input and output /dev/null.
 struct Program {
-    std::vector<int> closed; // descriptors closed as it starts
+    std::vector<int> closed;      // descriptors closed as it starts
+    std::string cwd;              // empty: the test's
+    std::vector<std::string> env; // "NAME=VALUE" on top of the test's
     pid_t pid = -1;
     int status = 0;
     bool start(const std::vector<std::string> &argv, const std::string &display);
