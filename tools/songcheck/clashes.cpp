@@ -19,7 +19,9 @@ Clashes count_clashes(const ModuleNotes &m) {
             if (c == n.channel || !last[c]) continue;
             const Note &other = m.notes[*last[c]];
             if (other.end <= n.start) continue;
-            if (std::abs(other.pitch - n.pitch) % 12 == 1) ++out.clashes;
+            if (std::abs(other.pitch - n.pitch) % 12 != 1) continue;
+            ++out.clashes;
+            out.where.push_back({*last[c], i});
         }
         last[n.channel] = i;
     }

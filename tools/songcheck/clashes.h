@@ -5,11 +5,17 @@
 #include "module_notes.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace qtx::songcheck {
 
+struct Clash {
+    std::size_t earlier, later; // indexes into the notes
+};
+
 struct Clashes {
-    std::size_t clashes = 0;     // pairs of notes, counted once each
+    std::size_t clashes = 0; // pairs of notes, counted once each
+    std::vector<Clash> where;
     std::size_t note_starts = 0; // melodic key-ons
     double per_hundred() const { return note_starts ? 100.0 * clashes / note_starts : 0; }
 };

@@ -104,6 +104,8 @@ ModuleNotes module_notes(const std::uint8_t *module) {
                     n.start = tick;
                     n.end = decay ? tick + *decay : UINT64_MAX;
                     n.next_event = UINT64_MAX;
+                    n.position = static_cast<unsigned>(pos);
+                    n.row = static_cast<unsigned>(row);
                     n.row_in_bar = static_cast<unsigned>(row % kRowsPerBar);
                     sounding[c].note = out.notes.size();
                     out.notes.push_back(n);

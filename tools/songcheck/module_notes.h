@@ -15,11 +15,12 @@ constexpr unsigned kFirstMelodicChannel = 3;
 
 struct Note {
     unsigned channel = 0;
-    int pitch = 0;                // semitones, the module's note byte (1..96)
-    std::uint64_t start = 0;      // tick of the key-on
-    std::uint64_t end = 0;        // tick from which it no longer sounds
-    unsigned row_in_bar = 0;      // 0..15, the row's place in a 16-row bar
-    std::uint64_t next_event = 0; // tick of the channel's next note, key-off or change
+    int pitch = 0;                  // semitones, the module's note byte (1..96)
+    std::uint64_t start = 0;        // tick of the key-on
+    std::uint64_t end = 0;          // tick from which it no longer sounds
+    unsigned position = 0, row = 0; // where in the order list and the pattern
+    unsigned row_in_bar = 0;        // 0..15, the row's place in a 16-row bar
+    std::uint64_t next_event = 0;   // tick of the channel's next note, key-off or change
 };
 
 struct ModuleNotes {

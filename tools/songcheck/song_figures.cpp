@@ -45,7 +45,7 @@ SongFigures song_figures(const std::vector<std::uint8_t> &module, int rate) {
         return render_frames(solo_channel(module, c), pass, rate);
     };
     const Spectrum kick(solo(kKickChannel), rate);
-    f.kick_under_60 = kick.share(0, 60);
+    f.kick_under_250 = kick.share(0, 250);
     f.kick_body = kick.share(80, 250);
     const Spectrum snare(solo(kSnareChannel), rate);
     f.snare_above_10k = snare.share(10000, rate / 2.0 + 1);

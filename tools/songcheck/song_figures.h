@@ -24,7 +24,7 @@ struct SongFigures {
     unsigned worst_click_channel = kFirstMelodicChannel;
     double snare_above_10k = 0, snare_body = 0; // shares; the body is 150 Hz-4 kHz
     double hat_centroid = 0;                    // Hz
-    double kick_under_60 = 0, kick_body = 0;    // shares; the body is 80-250 Hz
+    double kick_under_250 = 0, kick_body = 0;   // shares; the body is 80-250 Hz
     double seam_db = 0;                         // the restart over the pass's last 50 ms
     PitchClasses pitch{};
     OnsetPattern onsets{};
