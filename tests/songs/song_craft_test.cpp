@@ -26,7 +26,7 @@ using namespace qtx::songcheck;
 
 constexpr int kRate = hsc::kProgramRate;
 
-constexpr const char *kSongs[] = {"rainbow"};
+constexpr const char *kSongs[] = {"wvbombe", "rainbow"};
 
 constexpr double kMaxClashesPerHundred = 2;
 constexpr double kMaxClickPercent = 10;
@@ -49,6 +49,7 @@ std::vector<std::uint8_t> small_song(const std::string &lines) {
         "  fm fine 3\n"
         "instrument 4 sub2 bytes 21 21 00 2A F1 F0 17 08 00 00 00 30\n"
         "instrument 1 sub3 bytes 21 21 00 2A F1 F0 17 08 00 00 00 30\n"
+        "instrument 5 crash bytes 0A 0F 12 00 F4 F3 F4 FF 0E 00 00 00\n"
         "pattern a\n  speed 2\n" +
         lines + "order a\n";
     const qtx::tools::CompiledSong song = qtx::tools::compile_score(score);
@@ -67,6 +68,7 @@ TEST(SongChecks, ClashesAreSemitonesApartSoundingTogether) {
         {"  ch3 A-3 .*63\n  ch4 .*8 B-3 .*55\n", 0},         // a whole tone
         {"  ch3 A-3 .*6 off .*56\n  ch4 .*8 A#3 .*55\n", 0}, // the first is keyed off
         {"  ch3 A-3 .*63\n  ch1 A#3 .*63\n", 0},             // the drums are not voices
+        {"  ch3 A-3 .*63\n  ch5 A#3 .*63\n", 0},             // nor is a record without a fine tune
     };
     for (const Case &c : cases) {
         const std::vector<std::uint8_t> module = small_song(c.lines);
@@ -89,7 +91,8 @@ TEST(SongChecks, ARetriggerClicksUnlessTheHeldNoteIsKeyedOffFirst) {
 }
 
 TEST(SongChecks, ASoloRenderHearsOneChannelOnly) {
-    const std::vector<std::uint8_t> module = small_song("  ch3 A-1 .*63\n  ch4 .*32 A-2 .*31\n");
+    // A slide on a channel left out keys it on again, so it goes too.
+    const std::vector<std::uint8_t> module = small_song("  ch3 A-1 .:21*63\n  ch4 .*32 A-2 .*31\n");
     const std::vector<std::int16_t> solo = render_frames(solo_channel(module, 4), kRate * 2, kRate);
     // Row 32 at two ticks a row begins 3.5 s in: the first two seconds are silent.
     for (const std::int16_t s : solo)

@@ -13,8 +13,11 @@ std::vector<std::uint8_t> solo_channel(const std::vector<std::uint8_t> &module, 
             for (unsigned c = 0; c < hsc::kChannels; ++c) {
                 const std::size_t at = hsc::cell_offset(p, row, c);
                 if (c == channel || at + 1 >= copy.size()) continue;
-                // A change cell's second byte is the instrument, not an effect.
-                if (hsc::is_instrument_change(copy[at])) copy[at + 1] = 0;
+                // A change cell's second byte is the instrument, not an effect;
+                // and a slide keys the channel on again.
+                const std::uint8_t command = copy[at + 1] >> 4;
+                if (hsc::is_instrument_change(copy[at]) || command == 1 || command == 2)
+                    copy[at + 1] = 0;
                 copy[at] = hsc::kNoNote;
             }
     return copy;

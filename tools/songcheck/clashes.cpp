@@ -13,7 +13,7 @@ Clashes count_clashes(const ModuleNotes &m) {
     std::array<std::optional<std::size_t>, hsc::kChannels> last{};
     for (std::size_t i = 0; i < m.notes.size(); ++i) {
         const Note &n = m.notes[i];
-        if (n.channel < kFirstMelodicChannel) continue;
+        if (!n.melodic) continue;
         ++out.note_starts;
         for (unsigned c = kFirstMelodicChannel; c < hsc::kChannels; ++c) {
             if (c == n.channel || !last[c]) continue;

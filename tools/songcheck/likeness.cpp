@@ -24,7 +24,7 @@ double cosine(std::span<const double> a, std::span<const double> b, std::size_t 
 PitchClasses pitch_classes(const ModuleNotes &m) {
     PitchClasses pc{};
     for (const Note &n : m.notes)
-        if (n.channel >= kFirstMelodicChannel)
+        if (n.melodic)
             pc[static_cast<std::size_t>(n.pitch) % 12] += static_cast<double>(n.end - n.start);
     return pc;
 }

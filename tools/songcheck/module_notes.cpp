@@ -100,6 +100,7 @@ ModuleNotes module_notes(const std::uint8_t *module) {
                     const auto decay = decay_ticks(record);
                     Note n;
                     n.channel = c;
+                    n.melodic = c >= kFirstMelodicChannel && (record[11] >> 4) != 0;
                     n.pitch = note;
                     n.start = tick;
                     n.end = decay ? tick + *decay : UINT64_MAX;

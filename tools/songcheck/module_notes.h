@@ -10,11 +10,13 @@
 
 namespace qtx::songcheck {
 
-// Channels 0-2 hold the drums in every song; 3-8 are melodic.
+// Channels 0-2 hold the drums in every song; 3-8 the voices, where a record
+// without a fine tune (a crash, say) is a drum too.
 constexpr unsigned kFirstMelodicChannel = 3;
 
 struct Note {
     unsigned channel = 0;
+    bool melodic = false;           // a voice, not a drum
     int pitch = 0;                  // semitones, the module's note byte (1..96)
     std::uint64_t start = 0;        // tick of the key-on
     std::uint64_t end = 0;          // tick from which it no longer sounds
