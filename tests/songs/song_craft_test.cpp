@@ -26,7 +26,7 @@ using namespace qtx::songcheck;
 
 constexpr int kRate = hsc::kProgramRate;
 
-constexpr const char *kSongs[] = {"wvbombe", "techno", "reverb", "rainbow"};
+constexpr const char *kSongs[] = {"trakkk", "trance", "adthelib", "wvbombe", "techno", "reverb", "rainbow"};
 
 constexpr double kMaxClashesPerHundred = 2;
 constexpr double kMaxClickPercent = 10;
