@@ -26,7 +26,8 @@ using namespace qtx::songcheck;
 
 constexpr int kRate = hsc::kProgramRate;
 
-constexpr const char *kSongs[] = {"trakkk", "trance", "adthelib", "wvbombe", "techno", "reverb", "rainbow"};
+constexpr const char *kSongs[] = {"trakkk", "trance", "adthelib", "wvbombe",
+                                  "techno", "reverb", "live2",    "rainbow"};
 
 constexpr double kMaxClashesPerHundred = 2;
 constexpr double kMaxClickPercent = 10;
