@@ -26,8 +26,8 @@ using namespace qtx::songcheck;
 
 constexpr int kRate = hsc::kProgramRate;
 
-constexpr const char *kSongs[] = {"trakkk", "trance", "adthelib", "wvbombe",
-                                  "techno", "reverb", "live2",    "rainbow"};
+constexpr const char *kSongs[] = {"trakkk",  "trance", "adthelib", "wvbombe",  "techno",
+                                  "example", "reverb", "live2",    "illusion", "rainbow"};
 
 constexpr double kMaxClashesPerHundred = 2;
 constexpr double kMaxClickPercent = 10;
@@ -146,5 +146,22 @@ TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
 
 INSTANTIATE_TEST_SUITE_P(Committed, SongCraft, ::testing::ValuesIn(kSongs),
                          [](const auto &info) { return std::string(info.param); });
+
+TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
+    std::vector<ModuleNotes> notes;
+    for (const char *name : kSongs) {
+        const std::vector<std::uint8_t> module = committed(name);
+        ASSERT_GT(module.size(), hsc::kPatternOffset) << name;
+        notes.push_back(module_notes(module.data()));
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        for (std::size_t j = i + 1; j < notes.size(); ++j) {
+            const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
+            const double pitch = pitch_likeness(pitch_classes(notes[i]), pitch_classes(notes[j]));
+            EXPECT_FALSE(std::abs(a - b) < kSameTempoBpm && pitch > kMaxPitchLikeness)
+                << kSongs[i] << " and " << kSongs[j] << " both at " << a << " BPM, pitch classes "
+                << pitch << " alike";
+        }
+}
 
 } // namespace

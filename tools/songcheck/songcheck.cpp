@@ -2,6 +2,7 @@
 // tempo, and each song's nearest neighbour among those given.
 #include "song_figures.h"
 
+#include "module_layout.h"
 #include "song_renderer.h"
 
 #include <cstdio>
@@ -29,13 +30,37 @@ void print_clashes(const std::vector<std::uint8_t> &module) {
     }
 }
 
+// Tempo and likeness of every pair, from the modules alone.
+int print_pairs(int count, char **files) {
+    using namespace qtx::songcheck;
+    std::vector<ModuleNotes> notes;
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        const std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
+        if (module.size() <= hsc::kPatternOffset) {
+            std::fprintf(stderr, "songcheck: cannot read %s\n", files[i]);
+            return 1;
+        }
+        notes.push_back(module_notes(module.data()));
+    }
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            std::printf("%-28s %-28s %6.1f %6.1f  pitch %.3f  onset %.3f\n", files[i], files[j],
+                        tempo_bpm(notes[i]), tempo_bpm(notes[j]),
+                        pitch_likeness(pitch_classes(notes[i]), pitch_classes(notes[j])),
+                        onset_likeness(onset_pattern(notes[i]), onset_pattern(notes[j])));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace qtx::songcheck;
     const bool list = argc > 1 && std::string(argv[1]) == "--clashes";
+    const bool pairs = argc > 1 && std::string(argv[1]) == "--pairs";
+    if (pairs) return print_pairs(argc - 2, argv + 2);
     if (argc < 2 + list) {
-        std::fprintf(stderr, "usage: songcheck [--clashes] SONG.hsc...\n");
+        std::fprintf(stderr, "usage: songcheck [--clashes | --pairs] SONG.hsc...\n");
         return 2;
     }
     std::vector<std::string> names;
