@@ -1,0 +1,167 @@
+// The committed songs as a tracker composer hears them: voices that do not
+// rub a semitone apart, notes that start without a click, drums that sound
+// like drums, a loop that comes round without a jump in level, and ten songs
+// that do not sound like one another. The checks themselves are tried first
+// on small songs whose answer is known.
+#include "channel_render.h"
+#include "module_layout.h"
+#include "score_compiler.h"
+#include "song_figures.h"
+#include "song_renderer.h"
+#include "spectrum.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qtx::songcheck;
+
+constexpr int kRate = hsc::kProgramRate;
+
+constexpr const char *kSongs[] = {"trakkk",  "trance", "adthelib", "wvbombe",  "techno",
+                                  "example", "reverb", "live2",    "illusion", "rainbow"};
+
+constexpr double kMaxClashesPerHundred = 2;
+constexpr double kMaxClickPercent = 10;
+constexpr double kMaxSnareAbove10k = 0.35;
+constexpr double kMinSnareBody = 1.0 / 3;
+constexpr double kMinHatCentroid = 7000, kMaxHatCentroid = 10000;
+constexpr double kMinKickBody = 0.10, kMinKickUnder250 = 0.5;
+constexpr double kMaxSeamDb = 20;
+constexpr double kMaxPitchLikeness = 0.95;
+constexpr double kSameTempoBpm = 1;
+
+// Two melodic channels and a drum channel over one pattern, with a record
+// that holds (a sub bass) everywhere.
+std::vector<std::uint8_t> small_song(const std::string &lines) {
+    const std::string score =
+        "song t\nsize 2741\n"
+        "instrument 3 sub\n"
+        "  carrier   hold mult 1 level 0 attack 15 decay 1 sustain 1 release 7\n"
+        "  modulator hold mult 1 level 42 attack 15 decay 0 sustain 0 release 8\n"
+        "  fm fine 3\n"
+        "instrument 4 sub2 bytes 21 21 00 2A F1 F0 17 08 00 00 00 30\n"
+        "instrument 1 sub3 bytes 21 21 00 2A F1 F0 17 08 00 00 00 30\n"
+        "instrument 5 crash bytes 0A 0F 12 00 F4 F3 F4 FF 0E 00 00 00\n"
+        "pattern a\n  speed 2\n" +
+        lines + "order a\n";
+    const qtx::tools::CompiledSong song = qtx::tools::compile_score(score);
+    EXPECT_TRUE(song.ok()) << score;
+    return song.image;
+}
+
+TEST(SongChecks, ClashesAreSemitonesApartSoundingTogether) {
+    struct Case {
+        const char *lines;
+        std::size_t clashes;
+    } cases[] = {
+        {"  ch3 A-3 .*63\n  ch4 A#3 .*63\n", 1},             // a minor second struck together
+        {"  ch3 A-3 .*63\n  ch4 .*8 A#4 .*55\n", 1},         // a minor ninth over a held note
+        {"  ch3 A-3 .*63\n  ch4 .*8 E-4 .*55\n", 0},         // a fifth
+        {"  ch3 A-3 .*63\n  ch4 .*8 B-3 .*55\n", 0},         // a whole tone
+        {"  ch3 A-3 .*6 off .*56\n  ch4 .*8 A#3 .*55\n", 0}, // the first is keyed off
+        {"  ch3 A-3 .*63\n  ch1 A#3 .*63\n", 0},             // the drums are not voices
+        {"  ch3 A-3 .*63\n  ch5 A#3 .*63\n", 0},             // nor is a record without a fine tune
+    };
+    for (const Case &c : cases) {
+        const std::vector<std::uint8_t> module = small_song(c.lines);
+        EXPECT_EQ(count_clashes(module_notes(module.data())).clashes, c.clashes) << c.lines;
+    }
+}
+
+TEST(SongChecks, ARetriggerClicksUnlessTheHeldNoteIsKeyedOffFirst) {
+    const std::vector<std::uint8_t> direct = small_song("  ch3 [A-1 .*7]*8\n");
+    const std::vector<std::uint8_t> keyed_off = small_song("  ch3 [A-1 .*5 off .]*8\n");
+    for (const auto *module : {&direct, &keyed_off}) {
+        const ModuleNotes notes = module_notes(module->data());
+        const std::vector<std::int16_t> solo =
+            render_frames(solo_channel(*module, 3), tick_frame(notes.pass_ticks, kRate), kRate);
+        const KeyOnClicks clicks = count_key_on_clicks(notes, 3, solo, kRate);
+        EXPECT_EQ(clicks.key_ons, 8u);
+        // The first note starts from silence; every later one over a held one.
+        EXPECT_EQ(clicks.clicks, module == &direct ? 7u : 0u);
+    }
+}
+
+TEST(SongChecks, ASoloRenderHearsOneChannelOnly) {
+    // A slide on a channel left out keys it on again, so it goes too.
+    const std::vector<std::uint8_t> module = small_song("  ch3 A-1 .:21*63\n  ch4 .*32 A-2 .*31\n");
+    const std::vector<std::int16_t> solo = render_frames(solo_channel(module, 4), kRate * 2, kRate);
+    // Row 32 at two ticks a row begins 3.5 s in: the first two seconds are silent.
+    for (const std::int16_t s : solo)
+        ASSERT_EQ(s, 0);
+}
+
+TEST(SongChecks, TheSpectrumPlacesASineAndTheSeamHearsAJump) {
+    std::vector<std::int16_t> tone(kRate);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] =
+            static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 1000 * i / kRate));
+    const Spectrum s(tone, kRate);
+    EXPECT_GT(s.share(900, 1100), 0.99);
+    EXPECT_NEAR(s.centroid(), 1000, 30);
+
+    std::vector<std::int16_t> quiet_then_loud(tone);
+    for (std::size_t i = 0; i < tone.size() / 2; ++i)
+        quiet_then_loud[i] /= 100;
+    EXPECT_NEAR(seam_db(quiet_then_loud, tone.size() / 2, kRate), 40, 0.5);
+    EXPECT_NEAR(seam_db(tone, tone.size() / 2, kRate), 0, 0.5);
+}
+
+std::vector<std::uint8_t> committed(const std::string &name) {
+    return test_files::read_bytes(fs::path(SONGS_DIR) / (name + ".hsc"));
+}
+
+class SongCraft : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
+    const std::vector<std::uint8_t> module = committed(GetParam());
+    ASSERT_GT(module.size(), hsc::kPatternOffset);
+    const SongFigures f = song_figures(module, kRate);
+
+    EXPECT_LE(f.clashes.per_hundred(), kMaxClashesPerHundred)
+        << f.clashes.clashes << " minor seconds or ninths in " << f.clashes.note_starts
+        << " note starts";
+    for (unsigned c = kFirstMelodicChannel; c < f.clicks.size(); ++c)
+        EXPECT_LE(f.clicks[c].percent(), kMaxClickPercent)
+            << "channel " << c << " clicks on " << f.clicks[c].clicks << " of "
+            << f.clicks[c].key_ons << " key-ons; key it off a row before the next note";
+
+    EXPECT_LE(f.snare_above_10k, kMaxSnareAbove10k) << "the snare is a noise burst";
+    EXPECT_GE(f.snare_body, kMinSnareBody) << "the snare has no body in 150 Hz-4 kHz";
+    EXPECT_GE(f.hat_centroid, kMinHatCentroid);
+    EXPECT_LE(f.hat_centroid, kMaxHatCentroid);
+    EXPECT_GE(f.kick_body, kMinKickBody)
+        << "the kick has nothing a small speaker plays (80-250 Hz)";
+    EXPECT_LE(f.seam_db, kMaxSeamDb) << "the loop restarts that much louder than the pass ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Committed, SongCraft, ::testing::ValuesIn(kSongs),
+                         [](const auto &info) { return std::string(info.param); });
+
+TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
+    std::vector<ModuleNotes> notes;
+    for (const char *name : kSongs) {
+        const std::vector<std::uint8_t> module = committed(name);
+        ASSERT_GT(module.size(), hsc::kPatternOffset) << name;
+        notes.push_back(module_notes(module.data()));
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        for (std::size_t j = i + 1; j < notes.size(); ++j) {
+            const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
+            const double pitch = pitch_likeness(pitch_classes(notes[i]), pitch_classes(notes[j]));
+            EXPECT_FALSE(std::abs(a - b) < kSameTempoBpm && pitch > kMaxPitchLikeness)
+                << kSongs[i] << " and " << kSongs[j] << " both at " << a << " BPM, pitch classes "
+                << pitch << " alike";
+        }
+}
+
+} // namespace

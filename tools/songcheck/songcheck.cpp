@@ -1,0 +1,99 @@
+// Prints the craft figures of modules: clashes, clicks, drum spectra, seam,
+// tempo, and each song's nearest neighbour among those given.
+#include "song_figures.h"
+
+#include "module_layout.h"
+#include "song_renderer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string note_name(int pitch) {
+    static const char *const names[] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                        "F#", "G-", "G#", "A-", "A#", "B-"};
+    return names[pitch % 12] + std::to_string(pitch / 12);
+}
+
+void print_clashes(const std::vector<std::uint8_t> &module) {
+    using namespace qtx::songcheck;
+    const ModuleNotes notes = module_notes(module.data());
+    for (const Clash &c : count_clashes(notes).where) {
+        const Note &a = notes.notes[c.earlier], &b = notes.notes[c.later];
+        std::printf("  position %2u row %2u: ch%u %s (from position %u row %u) against ch%u %s\n",
+                    b.position, b.row, a.channel, note_name(a.pitch).c_str(), a.position, a.row,
+                    b.channel, note_name(b.pitch).c_str());
+    }
+}
+
+// Tempo and likeness of every pair, from the modules alone.
+int print_pairs(int count, char **files) {
+    using namespace qtx::songcheck;
+    std::vector<ModuleNotes> notes;
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        const std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
+        if (module.size() <= hsc::kPatternOffset) {
+            std::fprintf(stderr, "songcheck: cannot read %s\n", files[i]);
+            return 1;
+        }
+        notes.push_back(module_notes(module.data()));
+    }
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            std::printf("%-28s %-28s %6.1f %6.1f  pitch %.3f  onset %.3f\n", files[i], files[j],
+                        tempo_bpm(notes[i]), tempo_bpm(notes[j]),
+                        pitch_likeness(pitch_classes(notes[i]), pitch_classes(notes[j])),
+                        onset_likeness(onset_pattern(notes[i]), onset_pattern(notes[j])));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    using namespace qtx::songcheck;
+    const bool list = argc > 1 && std::string(argv[1]) == "--clashes";
+    const bool pairs = argc > 1 && std::string(argv[1]) == "--pairs";
+    if (pairs) return print_pairs(argc - 2, argv + 2);
+    if (argc < 2 + list) {
+        std::fprintf(stderr, "usage: songcheck [--clashes | --pairs] SONG.hsc...\n");
+        return 2;
+    }
+    std::vector<std::string> names;
+    std::vector<SongFigures> figures;
+    for (int i = 1 + list; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
+        if (!in.eof() && !in) {
+            std::fprintf(stderr, "songcheck: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        names.emplace_back(argv[i]);
+        if (list) print_clashes(module);
+        figures.push_back(song_figures(module, hsc::kProgramRate));
+    }
+    std::printf("%-28s %6s %7s %12s %6s %6s %7s %6s %6s %7s  %s\n", "song", "bpm", "clash",
+                "click% (ch)", "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "seam dB",
+                "nearest: pitch onset");
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const SongFigures &f = figures[i];
+        std::size_t near = i;
+        double best = -1;
+        for (std::size_t j = 0; j < figures.size(); ++j)
+            if (j != i && pitch_likeness(f.pitch, figures[j].pitch) > best) {
+                best = pitch_likeness(f.pitch, figures[j].pitch);
+                near = j;
+            }
+        std::printf(
+            "%-28s %6.1f %7.2f %8.1f (%u) %6.2f %6.2f %7.0f %6.2f %6.2f %7.1f  %s %.3f %.3f\n",
+            names[i].c_str(), f.tempo, f.clashes.per_hundred(),
+            f.clicks[f.worst_click_channel].percent(), f.worst_click_channel, f.snare_above_10k,
+            f.snare_body, f.hat_centroid, f.kick_under_250, f.kick_body, f.seam_db,
+            near == i ? "-" : names[near].c_str(), best,
+            near == i ? 0.0 : onset_likeness(f.onsets, figures[near].onsets));
+    }
+}
