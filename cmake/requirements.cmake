@@ -5,7 +5,7 @@
 
 find_package(PkgConfig)
 if(NOT PKG_CONFIG_FOUND)
-  message(FATAL_ERROR "pkg-config is missing: install the Debian package pkg-config")
+  message(FATAL_ERROR "pkg-config is missing: install the Debian package pkgconf")
 endif()
 
 # require_pkg(PREFIX MODULE PACKAGE): the pkg-config MODULE as the imported

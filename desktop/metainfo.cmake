@@ -1,8 +1,8 @@
 # The AppStream metainfo of both programs, for software centres: the
 # templates in this folder, with the releases read from debian/changelog.
 
-set(QTX_SCREENSHOTS_URL "https://qu0rtex.example.org/qtx-apply/docs"
-    CACHE STRING "Where the pictures of docs/ are published (the metainfo's screenshots)")
+set(QTX_HOMEPAGE "https://qu0rtex.example.org/qtx-apply"
+    CACHE STRING "The project's home page, with the pictures of docs/ in docs/ there")
 
 include(${PROJECT_SOURCE_DIR}/cmake/changelog_releases.cmake)
 changelog_releases(QTX_RELEASES ${PROJECT_SOURCE_DIR}/debian/changelog)
