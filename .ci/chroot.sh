@@ -37,27 +37,45 @@ chroot_mount() { # chroot_mount TARGET MOUNT-ARGUMENTS...
     chroot_mounts+=("$target")
 }
 
-# chroot_open DIR SUITE: makes DIR a SUITE system (kept when already whole)
-# and mounts what programs inside need.
+# chroot_make DIR SUITE: DIR made a minimal SUITE system, unless already whole.
+chroot_make() {
+    local dir=$1 suite=$2
+    [ -e "$dir/.made" ] && return 0
+    if ! command -v debootstrap >/dev/null; then
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq debootstrap >&2
+    fi
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "== debootstrap $suite into $dir" >&2
+    debootstrap --variant=minbase "$suite" "$dir" "$(chroot_mirror)" >"$dir.debootstrap.log" 2>&1 || {
+        tail -30 "$dir.debootstrap.log" >&2
+        return 1
+    }
+    touch "$dir/.made"
+}
+
+# chroot_open DIR SUITE [fresh]: makes DIR a SUITE system and mounts what
+# programs inside need. DIR is kept from one run to the next; with "fresh" it
+# is made anew each time, copied from an untouched one in base/SUITE beside it.
 chroot_open() {
     chroot_dir=$(mkdir -p "$1" && cd "$1" && pwd)
     local suite=$2
     trap chroot_unmount EXIT
     trap 'exit 130' INT TERM HUP
-    if ! command -v debootstrap >/dev/null; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq debootstrap >&2
-    fi
-    if [ ! -e "$chroot_dir/.made" ]; then
-        rm -rf "$chroot_dir"
-        mkdir -p "$chroot_dir"
-        echo "== debootstrap $suite into $chroot_dir" >&2
-        debootstrap --variant=minbase "$suite" "$chroot_dir" "$(chroot_mirror)" \
-            >"$chroot_dir.debootstrap.log" 2>&1 || {
-            tail -30 "$chroot_dir.debootstrap.log" >&2
+    if [ "${3:-}" = fresh ]; then
+        local base
+        base=$(dirname "$chroot_dir")/base/$suite
+        chroot_make "$base" "$suite" || return 1
+        # Never remove a tree something is still mounted in (a run cut short).
+        if grep -q " $chroot_dir/" /proc/mounts; then
+            echo "$chroot_dir still has file systems mounted in it" >&2
             return 1
-        }
-        touch "$chroot_dir/.made"
+        fi
+        rm -rf "$chroot_dir"
+        cp -a "$base" "$chroot_dir"
+    else
+        chroot_make "$chroot_dir" "$suite" || return 1
     fi
     cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
     chroot_mount proc -t proc proc

@@ -1,17 +1,18 @@
-# What is installed besides the programs (man pages, the copyright and the
-# change log), and the Debian package and source tarball that CPack makes:
-#   cpack -G DEB                           in the build folder
-#   cpack --config CPackSourceConfig.cmake
-
-set(QTX_PACKAGE qtx-apply)
-set(QTX_MAINTAINER "Qu0RTEX <qu0rtex@example.org>"
-    CACHE STRING "Maintainer named in the Debian package")
+# What is installed besides the programs: man pages, the user's guide, the
+# copyright and the change log. The Debian package is made from debian/.
 
 find_program(GZIP gzip REQUIRED)
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 
-# Man pages and the change log, compressed as Debian keeps them (no time stamp
-# inside, so that a rebuild gives the same bytes).
+# The change log is debian/changelog; its newest entry names this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^[a-z0-9.+-]+ \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "debian/changelog starts with \"${changelog_top}\", "
+                      "not with version ${PROJECT_VERSION} of CMakeLists.txt")
+endif()
+
+# Compressed as Debian keeps them (no time stamp inside, so that a rebuild
+# gives the same bytes).
 set(packaging_files)
 function(compressed_copy template name)
   configure_file(${template} ${packaging_out}/${name} @ONLY)
@@ -28,34 +29,12 @@ foreach(program apply relinfo)
   compressed_copy(${PROJECT_SOURCE_DIR}/man/${program}.6 ${program}.6)
   install(FILES ${packaging_out}/${program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
-compressed_copy(${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog)
+
+install(FILES docs/usage.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian's packaging installs these two itself.
+option(QTX_INSTALL_COPYRIGHT "Install the copyright and the change log" ON)
+if(QTX_INSTALL_COPYRIGHT)
+  compressed_copy(${PROJECT_SOURCE_DIR}/debian/changelog changelog)
+  install(FILES ${packaging_out}/changelog.gz debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 add_custom_target(packaging_files ALL DEPENDS ${packaging_files})
-
-install(FILES ${packaging_out}/changelog.gz packaging/copyright README.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(CPACK_PACKAGE_NAME ${QTX_PACKAGE})
-set(CPACK_PACKAGE_VENDOR "Qu0RTEX")
-set(CPACK_PACKAGE_CONTACT ${QTX_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Qu0RTEX application form and release viewer, text-mode demo programs")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Two full-screen text-mode programs of the demo group Qu0RTEX: apply, the
-group's application form with FM music, menus and six forms saved as text
-files, and relinfo, a viewer of the group's release information. Both draw
-in the terminal they are started from or, started from a desktop menu, in a
-window that shows the screen as a VGA card does.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QTX_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${QTX_PACKAGE}-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/out/" "\\\\.QTX$" "~$")
-
-include(CPack)

@@ -5,7 +5,7 @@
 
 find_package(PkgConfig)
 if(NOT PKG_CONFIG_FOUND)
-  message(FATAL_ERROR "pkg-config is missing: install the Debian package pkg-config")
+  message(FATAL_ERROR "pkg-config is missing: install the Debian package pkgconf")
 endif()
 
 # require_pkg(PREFIX MODULE PACKAGE): the pkg-config MODULE as the imported
@@ -58,6 +58,7 @@ endif()
 require_pkg(ADPLUG adplug libadplug-dev)
 require_pkg(SDL2 sdl2 libsdl2-dev)
 require_pkg(SOXR soxr libsoxr-dev)
+require_pkg(EBUR128 libebur128 libebur128-dev)
 require_pkg(TINFO tinfo libncurses-dev)
 require_package(Threads libc6-dev)
 require_package(PNG libpng-dev)

@@ -8,15 +8,9 @@ shift
 mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 apt_dir=$dest/apt
-mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/parts/$(basename "$f")"
-done
-if [ -z "$(ls "$apt_dir/parts")" ]; then
-    echo "no Debian package sources in /etc/apt/sources.list.d" >&2
-    exit 1
-fi
+rm -rf "$apt_dir/parts"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+"$(dirname "$0")/deb_src_list.sh" /etc/apt "$apt_dir/parts"
 apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
           -o APT::Sandbox::User=root)

@@ -1,7 +1,7 @@
 // Loudness as broadcast meters read it (ITU-R BS.1770 / EBU R128), for one
-// channel: K-weighted, 400 ms blocks every 100 ms, gated at -70 LUFS and
-// then 10 LU under the mean of what passed; and the true peak, read from the
-// signal upsampled four times.
+// channel, from the reference library libebur128: K-weighted, 400 ms blocks
+// every 100 ms, gated at -70 LUFS and then 10 LU under the mean of what
+// passed; and the true peak, read from the signal upsampled four times.
 #pragma once
 
 #include <cstdint>
