@@ -1,9 +1,9 @@
 #include "song_renderer.h"
 
 #include "playable_copy.h"
+#include "zeroed_hsc_player.h"
 
 #include <adplug/fprovide.h>
-#include <adplug/hsc.h>
 #include <binstr.h>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr std::uint64_t kTickUnits = static_cast<std::uint64_t>(kChipRate) * kTi
 struct SongRenderer::Song {
     Song(Emulator emulator, int rate) : chip(emulator, rate), player(&chip.opl()) {}
     OplChip chip;
-    ChscPlayer player;
+    ZeroedHscPlayer player;
 };
 
 SongRenderer::SongRenderer(int rate, Emulator emulator)
