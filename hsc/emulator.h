@@ -16,8 +16,13 @@ enum class Emulator {
 
 // The one the player uses: the reference itself, now that computing only an
 // OPL2's bank keeps a program playing a song under what Woody cost before.
-// bench/hsc measures them all.
+// bench/hsc measures them all, and builds the program on another one to
+// measure it beside this one.
+#ifdef QTX_PLAYER_EMULATOR
+constexpr Emulator kPlayerEmulator = Emulator::QTX_PLAYER_EMULATOR;
+#else
 constexpr Emulator kPlayerEmulator = Emulator::kNuked;
+#endif
 
 constexpr Emulator kAllEmulators[] = {Emulator::kNuked, Emulator::kNukedOpl3, Emulator::kWoody,
                                       Emulator::kKen, Emulator::kMame};
