@@ -7,7 +7,7 @@ namespace hsc {
 
 // 4096 frames at 48000 Hz: 85 ms a buffer, so a stop or a new song is heard
 // within that. Each wake-up finds the emulator cold: 1024 frames (21 ms) took
-// 1.15x the CPU in apply's menu. The program switches songs only after a
+// 1.4x the CPU in apply's menu. The program switches songs only after a
 // fade of 1.5 s, so the 64 ms more go unheard. A measurement may build the
 // player with another length (bench/hsc).
 #ifdef QTX_DEVICE_BUFFER_FRAMES

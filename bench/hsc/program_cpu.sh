@@ -66,8 +66,8 @@ for ((r = 0; r < rounds; r++)); do
         socks+=("$sock")
         printf -v command '%q' "${programs[i]}"
         tmux -S "$sock" -f /dev/null new-session -d -x 80 -y 50 "exec $command"
-        pid_of[$i]=$(tmux -S "$sock" display-message -p '#{pane_pid}')
-        sock_of[$i]=$sock
+        pid_of[i]=$(tmux -S "$sock" display-message -p '#{pane_pid}')
+        sock_of[i]=$sock
     done
     sleep "$warmup"
     if [ -n "$keys" ]; then
@@ -78,10 +78,10 @@ for ((r = 0; r < rounds; r++)); do
         sleep 1
     fi
     t0=$(date +%s%N)
-    for i in "${order[@]}"; do start[$i]=$(cpu_ns "${pid_of[$i]}"); done
+    for i in "${order[@]}"; do start[i]=$(cpu_ns "${pid_of[$i]}"); done
     sleep "$seconds"
     line="round $((r + 1)):"
-    for i in "${order[@]}"; do end[$i]=$(cpu_ns "${pid_of[$i]}"); done
+    for i in "${order[@]}"; do end[i]=$(cpu_ns "${pid_of[$i]}"); done
     t1=$(date +%s%N)
     for ((i = 0; i < n; i++)); do
         share=$(awk -v c=$((end[i] - start[i])) -v w=$((t1 - t0)) 'BEGIN { printf "%.3f", 100 * c / w }')
