@@ -28,7 +28,7 @@ file(COPY ${adplug_headers} DESTINATION ${include_dir}/adplug)
 
 # The emulator the desktop player uses, read from the player's own header so
 # that both always play through the same one.
-file(STRINGS ${PROJECT_SOURCE_DIR}/hsc/emulator.h emulator_line
+file(STRINGS ${PROJECT_SOURCE_DIR}/hsc/render/emulator.h emulator_line
      REGEX "constexpr Emulator kPlayerEmulator = Emulator::k[A-Za-z0-9]+")
 string(REGEX MATCH "Emulator::k[A-Za-z0-9]+" player_emulator "${emulator_line}")
 string(REPLACE "Emulator::k" "" player_emulator "${player_emulator}")
