@@ -28,13 +28,16 @@ file(COPY ${adplug_headers} DESTINATION ${include_dir}/adplug)
 
 # The emulator the desktop player uses, read from the player's own header so
 # that both always play through the same one.
-file(STRINGS ${PROJECT_SOURCE_DIR}/hsc/opl_chip.h emulator_line
-     REGEX "constexpr Emulator kPlayerEmulator = Emulator::k[A-Za-z]+")
-string(REGEX MATCH "Emulator::k[A-Za-z]+" player_emulator "${emulator_line}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/hsc/render/emulator.h emulator_line
+     REGEX "constexpr Emulator kPlayerEmulator = Emulator::k[A-Za-z0-9]+")
+string(REGEX MATCH "Emulator::k[A-Za-z0-9]+" player_emulator "${emulator_line}")
 string(REPLACE "Emulator::k" "" player_emulator "${player_emulator}")
 string(TOLOWER "${player_emulator}" player_emulator)
+# Nuked reduced to an OPL2 is the project's own copy (third_party/nuked_opl):
+# nothing of AdPlug's.
+set(emulator_sources_nuked "")
+set(emulator_sources_nukedopl3 nukedopl.c nemuopl.cpp)
 set(emulator_sources_woody woodyopl.cpp)
-set(emulator_sources_nuked nukedopl.c nemuopl.cpp)
 set(emulator_sources_ken adlibemu.c)
 set(emulator_sources_mame fmopl.c temuopl.cpp)
 if(NOT DEFINED emulator_sources_${player_emulator})

@@ -1,24 +1,27 @@
 // Each OPL2 emulator against the cycle-exact one on the same songs, and what
-// each costs: CPU time per second of audio, side by side. All of them run at
-// the chip's own rate and go through the player's resampler, as the player does.
+// each costs: on-CPU time per second of audio (the thread's own, as schedstat
+// counts it), in rounds that take the emulators in turn, each round in another
+// order. All of them run at the chip's own rate and go through the player's
+// resampler, as the player does.
 #include "bench_songs.h"
 #include "signal_compare.h"
 
 #include "song_renderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr double kRenderSeconds = 20;
 constexpr int kRate = hsc::kProgramRate;
-constexpr int kCpuRounds = 3;
+constexpr int kCpuRounds = 5;
 
 struct Setting {
     hsc::Emulator emulator;
@@ -35,27 +38,35 @@ std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &son
     return out;
 }
 
-// Share of one core per second of audio: best of a few rounds, per song.
-std::vector<double> cpu_shares(Setting s, const std::vector<BenchSong> &songs) {
-    std::vector<double> shares;
-    for (const BenchSong &song : songs) {
-        double best = 1e9;
-        for (int round = 0; round < kCpuRounds; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            render(s, song.image);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count() / kRenderSeconds);
-        }
-        shares.push_back(best);
-    }
-    return shares;
+// On-CPU nanoseconds of the calling thread so far.
+double thread_cpu_ns() {
+    const std::string path =
+        "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
+    std::ifstream in(path);
+    double ns = 0;
+    in >> ns;
+    return ns;
 }
 
-double mean(const std::vector<double> &v) {
-    double sum = 0;
-    for (double x : v)
-        sum += x;
-    return v.empty() ? 0 : sum / v.size();
+// Share of one core per second of audio over all the songs.
+double cpu_share(Setting s, const std::vector<BenchSong> &songs) {
+    const double start = thread_cpu_ns();
+    for (const BenchSong &song : songs)
+        render(s, song.image);
+    return (thread_cpu_ns() - start) / 1e9 / (kRenderSeconds * songs.size());
+}
+
+double load() {
+    std::ifstream in("/proc/loadavg");
+    double l = 0;
+    in >> l;
+    return l;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -97,17 +108,29 @@ int main(int argc, char **argv) {
     for (std::size_t c = 0; c < candidates.size(); ++c)
         std::printf("  %s %.2f dB", candidates[c].label().c_str(), spectrum_sum[c] / songs.size());
 
-    std::printf("\n\nCPU per second of audio, share of one core (mean and heaviest song), "
-                "relative to the player's %s:\n",
-                player.label().c_str());
-    const std::vector<double> player_cpu = cpu_shares(player, songs);
     std::vector<Setting> all = {reference};
     all.insert(all.end(), candidates.begin(), candidates.end());
-    for (const Setting &s : all) {
-        const auto shares = s.emulator == player.emulator ? player_cpu : cpu_shares(s, songs);
-        const double heaviest = *std::max_element(shares.begin(), shares.end());
-        std::printf("  %-12s mean %6.3f %%  heaviest %6.3f %%   x%.2f\n", s.label().c_str(),
-                    mean(shares) * 100, heaviest * 100, mean(shares) / mean(player_cpu));
+    std::size_t player_index = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].emulator == player.emulator) player_index = i;
+    std::printf("\n\nCPU per second of audio over all %zu songs, share of one core, min / median "
+                "/ max of %d rounds (load %.2f at the start",
+                songs.size(), kCpuRounds, load());
+    std::vector<std::vector<double>> shares(all.size());
+    for (int round = 0; round < kCpuRounds; ++round)
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::size_t i = (k + round) % all.size();
+            shares[i].push_back(cpu_share(all[i], songs));
+        }
+    std::printf(", %.2f at the end); ratio to the player's %s, round by round:\n", load(),
+                player.label().c_str());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::vector<double> ratio;
+        for (int round = 0; round < kCpuRounds; ++round)
+            ratio.push_back(shares[i][round] / shares[player_index][round]);
+        const auto [lo, hi] = std::minmax_element(shares[i].begin(), shares[i].end());
+        std::printf("  %-12s %6.3f / %6.3f / %6.3f %%   x%.2f\n", all[i].label().c_str(), *lo * 100,
+                    median(shares[i]) * 100, *hi * 100, median(ratio));
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 // the others are never referenced, so their code stays out.
 #include "opl_factory.h"
 
+#include "nuked_opl2.h"
+
 #include <adplug/emuopl.h>
 #include <adplug/kemuopl.h>
 #include <adplug/nemuopl.h>
@@ -13,6 +15,8 @@ namespace hsc {
 std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
     if (emulator != kPlayerEmulator) return nullptr;
     if constexpr (kPlayerEmulator == Emulator::kNuked)
+        return std::make_unique<NukedOpl2>(rate);
+    else if constexpr (kPlayerEmulator == Emulator::kNukedOpl3)
         return std::make_unique<CNemuopl>(rate);
     else if constexpr (kPlayerEmulator == Emulator::kWoody)
         return std::make_unique<CWemuopl>(rate, true, false);

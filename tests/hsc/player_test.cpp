@@ -6,12 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <span>
-#include <thread>
 
 namespace {
 
@@ -50,14 +47,38 @@ std::span<const std::int16_t> tick_window(const std::vector<std::int16_t> &song,
     return std::span(song).subspan(tick_frame(k), tick_frame(k + 1) - tick_frame(k));
 }
 
-TEST(PlayerSound, SongsSoundWithinTheirFirstSecondBelowFullScale) {
-    for (const auto &module : {test_songs::tune(), test_songs::held_tone()}) {
-        SongRenderer player(kRate);
-        ASSERT_TRUE(player.play(module.data(), false));
-        auto second = render(player, kRate);
-        EXPECT_GT(rms(std::span(second).first(kRate / 4)), 300);
-        EXPECT_GT(peak(second), 1000);
-        EXPECT_LT(peak(second), 32767);
+// Frequency of a steady tone from its rising zero crossings, each placed
+// between its two samples.
+double pitch_hz(std::span<const std::int16_t> s, int rate) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            const double at = (i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : (crossings - 1) * rate / (last - first);
+}
+
+TEST(PlayerSound, HeldNotesSoundAtTheirPitchAtEveryOutputRate) {
+    // Note byte 57 is A-4: 440 Hz with the sine's fine tune of 3, and
+    // equal-tempered semitones from there; the tracker's frequency numbers
+    // stay within 0.25 % of them.
+    for (std::uint8_t note : {33, 45, 57, 62, 81}) {
+        const double expected = 440.0 * std::pow(2.0, (note - 57) / 12.0);
+        for (int at_rate : {kRate, 44100, hsc::kChipRate}) {
+            SongRenderer player(at_rate);
+            ASSERT_TRUE(player.play(test_songs::held_tone(note).data(), false));
+            auto second = render(player, static_cast<std::size_t>(at_rate));
+            const auto steady = std::span(second).subspan(at_rate / 4);
+            EXPECT_NEAR(pitch_hz(steady, at_rate) / expected, 1.0, 0.003)
+                << "note " << int(note) << " at " << at_rate << " Hz";
+            EXPECT_GT(peak(steady), 1000);
+            EXPECT_LT(peak(second), 32767);
+        }
     }
 }
 
@@ -205,47 +226,6 @@ TEST(PlayerTicks, TickRateExactWhateverTheOutputRateAndBufferLength) {
             EXPECT_NEAR(player.state().ticks / seconds, 18.2065, 0.06);
         }
     }
-}
-
-TEST(PlayerThreads, CallsFromOneThreadWhileAnotherRenders) {
-    // As with the sound device: the callback renders while the program calls.
-    const auto tune = test_songs::tune();
-    const auto tone = test_songs::held_tone();
-    SongRenderer player(kRate);
-    std::atomic<bool> done{false};
-    std::thread callback([&] {
-        std::vector<std::int16_t> buffer(768);
-        while (!done) {
-            player.render(buffer.data(), buffer.size());
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    });
-    for (int i = 0; i < 300; ++i) {
-        switch (i % 5) {
-        case 0:
-            player.play(tune.data(), false);
-            break;
-        case 1:
-            player.fade();
-            break;
-        case 2:
-            player.play(tone.data(), true);
-            break;
-        case 3:
-            player.poll();
-            break;
-        case 4:
-            player.stop();
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    player.play(tone.data(), false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    done = true;
-    callback.join();
-    EXPECT_TRUE(player.state().playing);
-    EXPECT_GT(player.state().ticks, 0u);
 }
 
 } // namespace

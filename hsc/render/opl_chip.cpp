@@ -11,22 +11,11 @@ namespace hsc {
 namespace {
 
 constexpr std::size_t kStereoChunk = 512;
-constexpr std::string_view kNames[] = {"nuked", "woody", "ken", "mame"};
 
 } // namespace
 
-std::string_view emulator_name(Emulator emulator) {
-    return kNames[static_cast<std::size_t>(emulator)];
-}
-
-std::optional<Emulator> emulator_by_name(std::string_view name) {
-    for (Emulator e : kAllEmulators)
-        if (emulator_name(e) == name) return e;
-    return std::nullopt;
-}
-
 OplChip::OplChip(Emulator emulator, int rate)
-    : opl_(make_opl(emulator, rate)), stereo_(emulator == Emulator::kNuked) {
+    : opl_(make_opl(emulator, rate)), stereo_(emulator == Emulator::kNukedOpl3) {
     if (stereo_) stereo_buffer_.resize(kStereoChunk * 2);
 }
 
@@ -37,7 +26,8 @@ void OplChip::generate(std::int16_t *out, std::size_t frames) {
         opl_->update(out, static_cast<int>(frames));
         return;
     }
-    // In OPL2 mode both sides carry the same signal: keep the left one.
+    // The OPL3 emulator mixes its right side a sample apart for some
+    // channels; the left one is what an OPL2 puts out.
     while (frames > 0) {
         std::size_t n = std::min(frames, kStereoChunk);
         opl_->update(stereo_buffer_.data(), static_cast<int>(n));

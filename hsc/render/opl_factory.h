@@ -2,9 +2,11 @@
 // the emulators it plays.
 #pragma once
 
-#include "opl_chip.h"
+#include "emulator.h"
 
 #include <memory>
+
+class Copl;
 
 namespace hsc {
 

@@ -1,9 +1,9 @@
 #include "song_renderer.h"
 
 #include "playable_copy.h"
+#include "zeroed_hsc_player.h"
 
 #include <adplug/fprovide.h>
-#include <adplug/hsc.h>
 #include <binstr.h>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr std::uint64_t kTickUnits = static_cast<std::uint64_t>(kChipRate) * kTi
 struct SongRenderer::Song {
     Song(Emulator emulator, int rate) : chip(emulator, rate), player(&chip.opl()) {}
     OplChip chip;
-    ChscPlayer player;
+    ZeroedHscPlayer player;
 };
 
 SongRenderer::SongRenderer(int rate, Emulator emulator)
@@ -77,19 +77,16 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
         // The loader insists on the extension even for memory streams.
         if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
-    polling_ = polling;
+    counts_ = PlayerCounts{};
+    counts_.polling = polling;
     tick_phase_ = kTickUnits;
-    ticks_ = worked_ = pending_ = 0;
-    fading_ = false;
-    fade_step_ = 0;
-    ended_at_ = 0;
     return song_ != nullptr;
 }
 
 void SongRenderer::poll() {
     std::lock_guard lock(mutex_);
-    if (song_ && polling_ && pending_ > 0) {
-        --pending_;
+    if (song_ && counts_.polling && counts_.pending > 0) {
+        --counts_.pending;
         work_tick();
     }
 }
@@ -98,20 +95,20 @@ void SongRenderer::stop() {
     std::lock_guard lock(mutex_);
     song_.reset();
     clear_resampler();
-    pending_ = 0;
-    fading_ = false;
-    fade_step_ = 0;
+    counts_.pending = 0;
+    counts_.fading = false;
+    counts_.fade_step = 0;
 }
 
 void SongRenderer::fade() {
     std::lock_guard lock(mutex_);
-    if (song_) fading_ = true;
+    if (song_) counts_.fading = true;
 }
 
 void SongRenderer::work_tick() {
-    if (fading_ && fade_step_ < kFadeSteps) ++fade_step_;
-    ++worked_;
-    if (!song_->player.update() && ended_at_ == 0) ended_at_ = worked_;
+    if (counts_.fading && counts_.fade_step < kFadeSteps) ++counts_.fade_step;
+    ++counts_.worked;
+    if (!song_->player.update() && counts_.ended_at == 0) counts_.ended_at = counts_.worked;
 }
 
 // The fade scales the chip's mixed output, which scales every voice alike: the
@@ -119,13 +116,13 @@ void SongRenderer::work_tick() {
 // operators' attenuation instead would fall in 0.75 dB steps, not equal ones,
 // and fight the song's own volume effects.
 void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
-    if (fade_step_ >= kFadeSteps) {
+    if (counts_.fade_step >= kFadeSteps) {
         std::fill(out, out + frames, 0);
         return;
     }
     song_->chip.generate(out, frames);
-    if (fade_step_ == 0) return;
-    const int level = kFadeSteps - fade_step_;
+    if (counts_.fade_step == 0) return;
+    const int level = kFadeSteps - counts_.fade_step;
     for (std::size_t i = 0; i < frames; ++i)
         out[i] = static_cast<std::int16_t>(out[i] * level / kFadeSteps);
 }
@@ -151,9 +148,9 @@ void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
     while (frames > 0) {
         if (tick_phase_ >= kTickUnits) {
             tick_phase_ -= kTickUnits;
-            ++ticks_;
-            if (polling_)
-                ++pending_;
+            ++counts_.ticks;
+            if (counts_.polling)
+                ++counts_.pending;
             else
                 work_tick();
         }
@@ -169,19 +166,12 @@ void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
 
 PlayerState SongRenderer::state() const {
     std::lock_guard lock(mutex_);
-    PlayerState s;
+    PlayerState s{counts_};
     s.playing = song_ != nullptr;
-    s.polling = polling_;
-    s.ticks = ticks_;
-    s.worked = worked_;
-    s.pending = pending_;
-    s.fading = fading_;
-    s.fade_step = fade_step_;
     if (song_) {
         s.order = song_->player.getorder();
         s.row = song_->player.getrow();
     }
-    s.ended_at = ended_at_;
     return s;
 }
 

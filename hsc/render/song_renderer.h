@@ -25,17 +25,22 @@ constexpr int kProgramRate = 48000;
 // The fade lowers the level by one of this many equal steps a tick.
 constexpr int kFadeSteps = 63;
 
-struct PlayerState {
-    bool playing = false;       // a song is started and not stopped
+// What the player counts as it plays.
+struct PlayerCounts {
     bool polling = false;       // ticks wait for poll()
     std::uint64_t ticks = 0;    // timer ticks since the start
     std::uint64_t worked = 0;   // ticks whose work is done (all of them unless polling)
     std::uint64_t pending = 0;  // ticks waiting for poll()
     bool fading = false;        // a fade was asked for
-    int fade_step = 0;          // 0 = full level .. fade_steps = silent
-    unsigned order = 0;         // song position the next row comes from
-    unsigned row = 0;           // row the next row step plays
+    int fade_step = 0;          // 0 = full level .. kFadeSteps = silent
     std::uint64_t ended_at = 0; // worked tick on which the song first ran into its end, 0 = not yet
+};
+
+// The counts, and where the song is.
+struct PlayerState : PlayerCounts {
+    bool playing = false; // a song is started and not stopped
+    unsigned order = 0;   // song position the next row comes from
+    unsigned row = 0;     // row the next row step plays
 };
 
 class SongRenderer {
@@ -80,15 +85,9 @@ class SongRenderer {
     int rate_;
     std::unique_ptr<ChipResampler> resampler_; // none at the chip's rate
     std::unique_ptr<Song> song_;
-    bool polling_ = false;
-    // Counted in chip frames, timer_clock_hz a frame; a tick at tick_units.
+    // Counted in chip frames, kTimerClockHz a frame; a tick at kTickUnits.
     std::uint64_t tick_phase_ = 0;
-    std::uint64_t ticks_ = 0;
-    std::uint64_t worked_ = 0;
-    std::uint64_t pending_ = 0;
-    bool fading_ = false;
-    int fade_step_ = 0;
-    std::uint64_t ended_at_ = 0;
+    PlayerCounts counts_;
 };
 
 } // namespace hsc

@@ -1,5 +1,7 @@
 #include "opl_factory.h"
 
+#include "nuked_opl2.h"
+
 #include <adplug/emuopl.h>
 #include <adplug/kemuopl.h>
 #include <adplug/nemuopl.h>
@@ -11,6 +13,8 @@ namespace hsc {
 std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
     switch (emulator) {
     case Emulator::kNuked:
+        return std::make_unique<NukedOpl2>(rate);
+    case Emulator::kNukedOpl3:
         return std::make_unique<CNemuopl>(rate);
     case Emulator::kWoody:
         return std::make_unique<CWemuopl>(rate, true, false);

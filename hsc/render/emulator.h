@@ -1,0 +1,33 @@
+// The OPL2 emulators the player can run, and the one it does.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace hsc {
+
+enum class Emulator {
+    kNuked,     // Nuked OPL3 reduced to an OPL2 (third_party/nuked_opl): cycle-exact, the reference
+    kNukedOpl3, // AdPlug's own Nuked OPL3, both banks computed: the same samples at twice the cost
+    kWoody,     // DOSBox's OPL emulator
+    kKen,       // Ken Silverman's ADLIBEMU
+    kMame,      // Tatsuyuki Satoh's fmopl from MAME
+};
+
+// The one the player uses: the reference itself, now that computing only an
+// OPL2's bank keeps a program playing a song under what Woody cost before.
+// bench/hsc measures them all, and builds the program on another one to
+// measure it beside this one.
+#ifdef QTX_PLAYER_EMULATOR
+constexpr Emulator kPlayerEmulator = Emulator::QTX_PLAYER_EMULATOR;
+#else
+constexpr Emulator kPlayerEmulator = Emulator::kNuked;
+#endif
+
+constexpr Emulator kAllEmulators[] = {Emulator::kNuked, Emulator::kNukedOpl3, Emulator::kWoody,
+                                      Emulator::kKen, Emulator::kMame};
+
+std::string_view emulator_name(Emulator emulator);
+std::optional<Emulator> emulator_by_name(std::string_view name);
+
+} // namespace hsc

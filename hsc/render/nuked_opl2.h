@@ -1,0 +1,28 @@
+// The player's chip: Nuked OPL3 reduced to an OPL2 (third_party/nuked_opl),
+// mono, behind AdPlug's chip interface.
+#pragma once
+
+#include <adplug/opl.h>
+
+#include <memory>
+
+struct _opl2_chip;
+
+namespace hsc {
+
+class NukedOpl2 : public Copl {
+  public:
+    explicit NukedOpl2(int rate);
+    ~NukedOpl2() override;
+
+    // One sample a frame.
+    void update(short *buf, int samples) override;
+    void write(int reg, int val) override;
+    void init() override;
+
+  private:
+    std::unique_ptr<_opl2_chip> chip_;
+    int rate_;
+};
+
+} // namespace hsc
