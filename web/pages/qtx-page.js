@@ -187,15 +187,23 @@
     });
   }
 
+  let keyBytesIn = 0;
+  function giveKeys(bytes) {
+    keyBytesIn += bytes.length;
+    keyBytes.push(...bytes);
+    if (keyWaiter) keyWaiter();
+  }
+
+  // The PC's bytes for a key by its DOM name; none where the program has no
+  // use for it, so the browser keeps it.
   const keyName = new TextEncoder();
-  function pcBytesOf(event) {
+  function pcBytesOf(key, { shift = false, ctrl = false, alt = false } = {}) {
     const m = running;
-    const name = keyName.encode(event.key + '\0');
-    if (name.length > 32) return [];
+    const name = keyName.encode(key + '\0');
+    if (!m || name.length > 32) return [];
     const at = m._malloc(32 + 4);
     m.HEAPU8.set(name, at);
-    const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-    const n = m._qtx_dom_key(at, mods, at + 32);
+    const n = m._qtx_dom_key(at, (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0), at + 32);
     const bytes = Array.from(m.HEAPU8.subarray(at + 32, at + 32 + n));
     m._free(at);
     return bytes;
@@ -203,15 +211,17 @@
 
   window.addEventListener('keydown', (event) => {
     audio.unlock();
-    if (!running || event.isComposing) return;
-    // The browser keeps its own shortcuts: Ctrl or Meta with a character.
-    if (event.metaKey || (event.ctrlKey && [...event.key].length === 1)) return;
-    const bytes = pcBytesOf(event);
+    if (!running || event.isComposing || event.metaKey) return;
+    // AltGr types a character; some systems report it as Ctrl and Alt.
+    const typed = event.getModifierState('AltGraph');
+    const bytes = pcBytesOf(event.key, {
+      shift: event.shiftKey,
+      ctrl: event.ctrlKey && !typed,
+      alt: event.altKey && !typed,
+    });
     if (!bytes.length) return;
-    // Help, find, reload, the menu bar, scrolling, focus moves: not here.
     event.preventDefault();
-    keyBytes.push(...bytes);
-    if (keyWaiter) keyWaiter();
+    giveKeys(bytes);
   });
   for (const kind of ['pointerdown', 'touchend']) window.addEventListener(kind, () => audio.unlock());
 
@@ -282,5 +292,6 @@
     running: () => running !== null,
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
+    keyBytesIn: () => keyBytesIn,
   };
 })();

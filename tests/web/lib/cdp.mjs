@@ -143,6 +143,8 @@ const NAMED_KEYS = {
   PageDown: ['PageDown', 34],
   Home: ['Home', 36],
   End: ['End', 35],
+  Insert: ['Insert', 45],
+  Delete: ['Delete', 46],
   ' ': ['Space', 32, ' '],
 };
 for (let n = 1; n <= 12; n++) NAMED_KEYS[`F${n}`] = [`F${n}`, 111 + n];
