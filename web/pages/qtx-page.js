@@ -18,26 +18,30 @@
 
   // ------------------------------------------------------------ the frame
 
-  // The largest whole multiple of the frame in device pixels, centred; a
-  // smaller 4:3 frame where not even one fits.
+  const READABLE_WIDTH = 640; // 8 CSS px a character cell
+  const PICTURE_SHAPE = 400 / 720; // the picture's own proportions
+
+  // The room the screen may take, in CSS px; the touch keys take theirs first.
+  let frameRoom = () => ({
+    width: document.documentElement.clientWidth,
+    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX),
+  });
+
+  // The 4:3 frame as a whole multiple of device pixels, centred, where that
+  // is readable; else as large as the room allows (a phone's dense pixels),
+  // in the picture's own proportions where a 4:3 frame could not be read.
   function fitFrame() {
     const ratio = window.devicePixelRatio || 1;
-    const width = document.documentElement.clientWidth * ratio;
-    const height = Math.max(0, window.innerHeight - BELOW_FRAME_PX) * ratio;
-    const k = Math.floor(Math.min(width / FRAME_WIDTH, height / FRAME_HEIGHT));
-    let w, h;
-    if (k >= 1) {
-      w = FRAME_WIDTH * k;
-      h = FRAME_HEIGHT * k;
-    } else if (width * 3 < height * 4) {
-      w = width;
-      h = (width * 3) / 4;
-    } else {
-      h = height;
-      w = (height * 4) / 3;
-    }
-    canvas.style.width = w / ratio + 'px';
-    canvas.style.height = h / ratio + 'px';
+    const room = frameRoom();
+    const widest = (shape) => Math.max(0, Math.min(room.width, room.height / shape));
+    let shape = FRAME_HEIGHT / FRAME_WIDTH;
+    if (widest(shape) < READABLE_WIDTH && widest(PICTURE_SHAPE) > widest(shape)) shape = PICTURE_SHAPE;
+    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH);
+    const crisp = (k * FRAME_WIDTH) / ratio;
+    const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
+    canvas.style.width = w + 'px';
+    canvas.style.height = w * shape + 'px';
+    return w;
   }
   window.addEventListener('resize', fitFrame);
   fitFrame();
@@ -209,6 +213,17 @@
     return bytes;
   }
 
+  // A key by its DOM name, or typed text, from elsewhere than a key event
+  // (the touch keys, a phone's own keyboard).
+  function pressKey(name) {
+    audio.unlock();
+    giveKeys(pcBytesOf(name));
+  }
+  function typeText(text) {
+    audio.unlock();
+    for (const c of text) giveKeys(c === '\n' ? pcBytesOf('Enter') : pcBytesOf(c));
+  }
+
   window.addEventListener('keydown', (event) => {
     audio.unlock();
     if (!running || event.isComposing || event.metaKey) return;
@@ -293,5 +308,12 @@
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
     keyBytesIn: () => keyBytesIn,
+    pressKey,
+    typeText,
+    // Where the screen may go: `room()` gives its width and height.
+    placeScreen(room) {
+      frameRoom = room;
+      return fitFrame();
+    },
   };
 })();
