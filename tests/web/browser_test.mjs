@@ -21,6 +21,7 @@ import {
   waitForPicture,
 } from './lib/harness.mjs';
 import './keys_test.mjs';
+import './phone_test.mjs';
 
 const [siteDir, expectedTool, songsDir, filter] = process.argv.slice(2);
 if (!songsDir) {

@@ -141,8 +141,10 @@ export async function openPage(options = {}) {
 
 export const siteUrl = () => site.url;
 
-export async function openProgram(program, options = {}) {
+// `setup(page)` runs before the page loads (a device to emulate).
+export async function openProgram(program, { setup = null, ...options } = {}) {
   const page = await openPage(options);
+  if (setup) await setup(page);
   await page.goto(site.url + program + '.html');
   await page.until('window.qtxPage && qtxPage.running()', { what: `${program} to run` });
   return page;
