@@ -5,7 +5,17 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sleep } from './lib/cdp.mjs';
-import { COURIER_FORM, assert, downloadsOf, expected, openProgram, test, waitForPicture } from './lib/harness.mjs';
+import {
+  COURIER_FORM,
+  assert,
+  downloadsOf,
+  expected,
+  openPage,
+  openProgram,
+  siteUrl,
+  test,
+  waitForPicture,
+} from './lib/harness.mjs';
 
 const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3 };
 
@@ -21,16 +31,13 @@ for (let n = 1; n <= 10; n++) STRIP_NAMES[`F${n}`] = `F${n}`;
 const COUNT_KEY_EVENTS = `window.keyEvents = 0;
   for (const kind of ['keydown', 'keypress', 'keyup']) addEventListener(kind, () => keyEvents++, true);`;
 
-async function openTouch(program, { width, height, deviceScaleFactor }, beforeLoad = COUNT_KEY_EVENTS) {
-  return openProgram(program, {
-    width,
-    height,
-    beforeLoad,
-    setup: async (page) => {
-      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: true });
-      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    },
-  });
+async function emulatePhone(page, view) {
+  await page.send('Emulation.setDeviceMetricsOverride', { ...view, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+async function openTouch(program, view, beforeLoad = COUNT_KEY_EVENTS) {
+  return openProgram(program, { ...view, beforeLoad, setup: (page) => emulatePhone(page, view) });
 }
 
 async function tapAt(page, x, y) {
@@ -166,4 +173,21 @@ test('layout: phones, a tablet and a desktop show the whole screen and every key
     console.log(`      ${name}: screen ${m.screen.w.toFixed(1)} px wide at ${m.screen.x.toFixed(1)},${m.screen.y.toFixed(1)}`);
   }
   assert(wrong.length === 0, wrong.join('; '));
+});
+
+test('phone: the index page fits a phone, says what a touch visitor does, and a tap on a picture opens its page', async () => {
+  const view = { width: 360, height: 640, deviceScaleFactor: 3 };
+  const page = await openPage(view);
+  await emulatePhone(page, view);
+  await page.goto(siteUrl() + 'index.html');
+  const m = await page.evaluate(`({ scrollsSideways: document.documentElement.scrollWidth > innerWidth,
+    pictures: [...document.querySelectorAll('.programs img')].map((i) => i.getBoundingClientRect().right <= innerWidth && i.naturalWidth > 0),
+    text: document.body.innerText })`);
+  assert(!m.scrollsSideways, 'the index scrolls sideways');
+  assert(m.pictures.join() === 'true,true', `pictures inside the width: ${m.pictures}`);
+  assert(/touch screen/.test(m.text) && /tap/.test(m.text) && /swipe/.test(m.text), 'the index says nothing for a touch visitor');
+  const opened = page.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+  await tapAt(page, ...(await centreOf(page, { selector: '.programs img' })));
+  await opened;
+  await page.until("location.pathname.endsWith('/apply.html') && window.qtxPage && qtxPage.running()", { what: 'apply.html from the tap' });
 });
