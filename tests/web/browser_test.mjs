@@ -1,6 +1,8 @@
 // Both pages in headless Chromium, against the same programs run on the
 // headless display (web_expected): the pictures, the keys, the saved form, the
-// music, the end of a program; no page may report an error.
+// music, the end of a program; no page may report an error. The tests of
+// keys_test.mjs (which keys stay the browser's) and phone_test.mjs (touch
+// screens) run with them.
 //   node tests/web/browser_test.mjs SITE_DIR WEB_EXPECTED SONGS_DIR [NAME_FILTER]
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

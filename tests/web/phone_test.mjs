@@ -129,6 +129,7 @@ test('phone: a swipe up scrolls relinfo a row for every row the finger travels',
 const LAYOUTS = [
   [{ width: 360, height: 640, deviceScaleFactor: 3 }, true, {}],
   [{ width: 390, height: 844, deviceScaleFactor: 3 }, true, {}],
+  [{ width: 390, height: 450, deviceScaleFactor: 3 }, true, {}], // upright, its keyboard open
   [PHONE_SIDEWAYS, true, { minWidth: 640 }],
   [{ width: 768, height: 1024, deviceScaleFactor: 2 }, true, { crisp: true }],
   [{ width: 1280, height: 800, deviceScaleFactor: 1 }, false, { crisp: true }],
