@@ -30,9 +30,9 @@ const KEY_TABLE = [
   ['é', {}, 1],
   ['x', ALT, 2],
   ['1', ALT, 2],
-  // full screen, developer tools, reloads, history, tabs, zoom (Alt+F4, Ctrl+Tab
-  // and Ctrl+Page Down close or leave the test's own tab: the key table of the
-  // page's keys holds them)
+  // Full screen, developer tools, reloads, history, zoom, copy. Alt+F4 would
+  // close the test's window, and Ctrl+Tab and Ctrl+Page Down never reach a
+  // page here: the table of dom_keys_test holds those.
   ['F11', {}, 0],
   ['F12', {}, 0],
   ['F5', CTRL, 0],
