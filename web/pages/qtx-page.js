@@ -41,7 +41,7 @@
     const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
     canvas.style.width = w + 'px';
     canvas.style.height = w * shape + 'px';
-    return w;
+    return w >= READABLE_WIDTH;
   }
   window.addEventListener('resize', fitFrame);
   fitFrame();
@@ -310,7 +310,8 @@
     keyBytesIn: () => keyBytesIn,
     pressKey,
     typeText,
-    // Where the screen may go: `room()` gives its width and height.
+    // Where the screen may go: `room()` gives its width and height. True
+    // where 80 columns are readable there.
     placeScreen(room) {
       frameRoom = room;
       return fitFrame();

@@ -14,7 +14,6 @@
   // What touching the screen does, by program: open the device's keyboard
   // for typing, or scroll by rows.
   const SCROLLS = { relinfo: true };
-  const READABLE_WIDTH = 640;
   const GAP_PX = 8;
 
   // [accessible name, label, what it sends, where it sits]; a DOM key name,
@@ -167,7 +166,7 @@
       const h = hint.hidden ? 0 : hint.getBoundingClientRect().height;
       return { width: width - 2 * GAP_PX, height: height - s.height - h - e.height - 5 * GAP_PX };
     };
-    if (page.placeScreen(room) < READABLE_WIDTH && !sideways) {
+    if (!page.placeScreen(room) && !sideways) {
       hint.hidden = false;
       page.placeScreen(room);
     }
