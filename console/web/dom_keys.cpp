@@ -27,6 +27,19 @@ const Extended EXTENDED[] = {
     {"Insert", pckeys::kInsert},  {"Delete", pckeys::kDelete},
 };
 
+// The keys the programs read besides typed characters.
+const char *const PROGRAM_KEYS[] = {
+    "F1",        "F2",         "F3",        "F4",       "F5",     "F6",    "F7",      "F8",
+    "F9",        "F10",        "Backspace", "Tab",      "Escape", "Enter", "ArrowUp", "ArrowDown",
+    "ArrowLeft", "ArrowRight", "PageUp",    "PageDown", "Home",   "End",
+};
+
+bool is_one_character(const std::string &key) {
+    std::size_t pos = 0;
+    char32_t c;
+    return cp437::decode_utf8(key, pos, c) && pos == key.size();
+}
+
 pckeys::Modifier modifier_of(DomModifiers m) {
     return m.alt     ? pckeys::kAlt
            : m.ctrl  ? pckeys::kCtrl
@@ -35,6 +48,14 @@ pckeys::Modifier modifier_of(DomModifiers m) {
 }
 
 } // namespace
+
+bool page_keeps_dom_key(const std::string &key, DomModifiers mods) {
+    if (mods.ctrl) return false;
+    if (mods.alt) return is_one_character(key);
+    for (const char *k : PROGRAM_KEYS)
+        if (key == k) return !(mods.shift && key[0] == 'F');
+    return is_one_character(key);
+}
 
 std::vector<unsigned char> pc_bytes_of_dom_key(const std::string &key, DomModifiers mods) {
     for (const Extended &e : EXTENDED)

@@ -153,10 +153,12 @@ Backend &backend() {
 } // namespace con
 
 // The page's key events come here: the key's name and modifiers (bit 0
-// Shift, 1 Ctrl, 2 Alt) in, the PC's key bytes out (`out` has room for 4).
+// Shift, 1 Ctrl, 2 Alt) in, the PC's key bytes out (`out` has room for 4);
+// none for the keys the page leaves to the browser.
 extern "C" EMSCRIPTEN_KEEPALIVE int qtx_dom_key(const char *key, int mods, unsigned char *out) {
-    std::vector<unsigned char> bytes = con::pc_bytes_of_dom_key(
-        key, con::DomModifiers{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0});
+    const con::DomModifiers m{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0};
+    if (!con::page_keeps_dom_key(key, m)) return 0;
+    std::vector<unsigned char> bytes = con::pc_bytes_of_dom_key(key, m);
     if (bytes.size() > 4) bytes.resize(4);
     std::memcpy(out, bytes.data(), bytes.size());
     return static_cast<int>(bytes.size());

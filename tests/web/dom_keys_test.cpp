@@ -76,4 +76,59 @@ TEST(DomKeys, GiveThePcKeyBytes) {
             << c.mods.alt;
 }
 
+// The page keeps from the browser only what the programs read.
+TEST(DomKeys, ThePageKeepsOnlyTheProgramsKeys) {
+    struct Kept {
+        const char *key;
+        DomModifiers mods;
+        bool kept;
+    };
+    const Kept cases[] = {
+        {"F1", NONE, true},
+        {"F5", NONE, true},
+        {"F10", NONE, true},
+        {"Backspace", NONE, true},
+        {"Tab", NONE, true},
+        {"Tab", SHIFT, true},
+        {"Escape", NONE, true},
+        {"Enter", NONE, true},
+        {"ArrowLeft", NONE, true},
+        {"PageDown", NONE, true},
+        {"Home", NONE, true},
+        {"End", NONE, true},
+        {"a", NONE, true},
+        {"A", SHIFT, true},
+        {" ", NONE, true},
+        {"\xC3\xA9", NONE, true},
+        {"x", ALT, true},
+        {"1", ALT, true},
+        // The browser's: full screen, developer tools, reloads, history,
+        // tabs, closing, zoom and the like.
+        {"F11", NONE, false},
+        {"F12", NONE, false},
+        {"F5", CTRL, false},
+        {"F5", SHIFT, false},
+        {"F10", SHIFT, false},
+        {"F4", ALT, false},
+        {"ArrowLeft", ALT, false},
+        {"ArrowRight", ALT, false},
+        {"Home", ALT, false},
+        {"Tab", CTRL, false},
+        {"PageDown", CTRL, false},
+        {"c", CTRL, false},
+        {"+", CTRL, false},
+        {"Enter", CTRL, false},
+        {"Insert", NONE, false},
+        {"Delete", NONE, false},
+        {"Shift", SHIFT, false},
+        {"Unidentified", NONE, false},
+        {"AudioVolumeUp", NONE, false},
+        {"", NONE, false},
+    };
+    for (const Kept &c : cases)
+        EXPECT_EQ(con::page_keeps_dom_key(c.key, c.mods), c.kept)
+            << c.key << " shift " << c.mods.shift << " ctrl " << c.mods.ctrl << " alt "
+            << c.mods.alt;
+}
+
 } // namespace

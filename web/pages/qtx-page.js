@@ -18,26 +18,30 @@
 
   // ------------------------------------------------------------ the frame
 
-  // The largest whole multiple of the frame in device pixels, centred; a
-  // smaller 4:3 frame where not even one fits.
+  const READABLE_WIDTH = 640; // 8 CSS px a character cell
+  const PICTURE_SHAPE = 400 / 720; // the picture's own proportions
+
+  // The room the screen may take, in CSS px; the touch keys take theirs first.
+  let frameRoom = () => ({
+    width: document.documentElement.clientWidth,
+    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX),
+  });
+
+  // The 4:3 frame as a whole multiple of device pixels, centred, where that
+  // is readable; else as large as the room allows (a phone's dense pixels),
+  // in the picture's own proportions where a 4:3 frame could not be read.
   function fitFrame() {
     const ratio = window.devicePixelRatio || 1;
-    const width = document.documentElement.clientWidth * ratio;
-    const height = Math.max(0, window.innerHeight - BELOW_FRAME_PX) * ratio;
-    const k = Math.floor(Math.min(width / FRAME_WIDTH, height / FRAME_HEIGHT));
-    let w, h;
-    if (k >= 1) {
-      w = FRAME_WIDTH * k;
-      h = FRAME_HEIGHT * k;
-    } else if (width * 3 < height * 4) {
-      w = width;
-      h = (width * 3) / 4;
-    } else {
-      h = height;
-      w = (height * 4) / 3;
-    }
-    canvas.style.width = w / ratio + 'px';
-    canvas.style.height = h / ratio + 'px';
+    const room = frameRoom();
+    const widest = (shape) => Math.max(0, Math.min(room.width, room.height / shape));
+    let shape = FRAME_HEIGHT / FRAME_WIDTH;
+    if (widest(shape) < READABLE_WIDTH && widest(PICTURE_SHAPE) > widest(shape)) shape = PICTURE_SHAPE;
+    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH);
+    const crisp = (k * FRAME_WIDTH) / ratio;
+    const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
+    canvas.style.width = w + 'px';
+    canvas.style.height = w * shape + 'px';
+    return w >= READABLE_WIDTH;
   }
   window.addEventListener('resize', fitFrame);
   fitFrame();
@@ -187,31 +191,52 @@
     });
   }
 
+  let keyBytesIn = 0;
+  function giveKeys(bytes) {
+    keyBytesIn += bytes.length;
+    keyBytes.push(...bytes);
+    if (keyWaiter) keyWaiter();
+  }
+
+  // The PC's bytes for a key by its DOM name; none where the program has no
+  // use for it, so the browser keeps it.
   const keyName = new TextEncoder();
-  function pcBytesOf(event) {
+  function pcBytesOf(key, { shift = false, ctrl = false, alt = false } = {}) {
     const m = running;
-    const name = keyName.encode(event.key + '\0');
-    if (name.length > 32) return [];
+    const name = keyName.encode(key + '\0');
+    if (!m || name.length > 32) return [];
     const at = m._malloc(32 + 4);
     m.HEAPU8.set(name, at);
-    const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-    const n = m._qtx_dom_key(at, mods, at + 32);
+    const n = m._qtx_dom_key(at, (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0), at + 32);
     const bytes = Array.from(m.HEAPU8.subarray(at + 32, at + 32 + n));
     m._free(at);
     return bytes;
   }
 
+  // A key by its DOM name, or typed text, from elsewhere than a key event
+  // (the touch keys, a phone's own keyboard).
+  function pressKey(name) {
+    audio.unlock();
+    giveKeys(pcBytesOf(name));
+  }
+  function typeText(text) {
+    audio.unlock();
+    for (const c of text) giveKeys(c === '\n' ? pcBytesOf('Enter') : pcBytesOf(c));
+  }
+
   window.addEventListener('keydown', (event) => {
     audio.unlock();
-    if (!running || event.isComposing) return;
-    // The browser keeps its own shortcuts: Ctrl or Meta with a character.
-    if (event.metaKey || (event.ctrlKey && [...event.key].length === 1)) return;
-    const bytes = pcBytesOf(event);
+    if (!running || event.isComposing || event.metaKey) return;
+    // AltGr types a character; some systems report it as Ctrl and Alt.
+    const typed = event.getModifierState('AltGraph');
+    const bytes = pcBytesOf(event.key, {
+      shift: event.shiftKey,
+      ctrl: event.ctrlKey && !typed,
+      alt: event.altKey && !typed,
+    });
     if (!bytes.length) return;
-    // Help, find, reload, the menu bar, scrolling, focus moves: not here.
     event.preventDefault();
-    keyBytes.push(...bytes);
-    if (keyWaiter) keyWaiter();
+    giveKeys(bytes);
   });
   for (const kind of ['pointerdown', 'touchend']) window.addEventListener(kind, () => audio.unlock());
 
@@ -282,5 +307,14 @@
     running: () => running !== null,
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
+    keyBytesIn: () => keyBytesIn,
+    pressKey,
+    typeText,
+    // Where the screen may go: `room()` gives its width and height. True
+    // where 80 columns are readable there.
+    placeScreen(room) {
+      frameRoom = room;
+      return fitFrame();
+    },
   };
 })();

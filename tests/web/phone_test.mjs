@@ -1,0 +1,194 @@
+// The pages on touch screens without a keyboard: a whole form filled with the
+// strip of keys and the device's own keyboard (no key event at all), a swipe
+// scrolling relinfo, and the layout at phone, tablet and desktop sizes.
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { sleep } from './lib/cdp.mjs';
+import {
+  COURIER_FORM,
+  assert,
+  downloadsOf,
+  expected,
+  openPage,
+  openProgram,
+  siteUrl,
+  test,
+  waitForPicture,
+} from './lib/harness.mjs';
+
+const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3 };
+
+// The strip's buttons by accessible name; the DOM key names the tests use.
+const STRIP_NAMES = {
+  Escape: 'Esc', Enter: 'Enter', Backspace: 'Backspace', Tab: 'Tab', ArrowUp: 'Up', ArrowDown: 'Down',
+  ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'Page Up', PageDown: 'Page Down', Home: 'Home', End: 'End',
+  y: 'Y', n: 'N',
+};
+for (let n = 1; n <= 10; n++) STRIP_NAMES[`F${n}`] = `F${n}`;
+
+// Counts the key events, which a visitor without a keyboard never makes.
+const COUNT_KEY_EVENTS = `window.keyEvents = 0;
+  for (const kind of ['keydown', 'keypress', 'keyup']) addEventListener(kind, () => keyEvents++, true);`;
+
+async function emulatePhone(page, view) {
+  await page.send('Emulation.setDeviceMetricsOverride', { ...view, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+async function openTouch(program, view, beforeLoad = COUNT_KEY_EVENTS) {
+  return openProgram(program, { ...view, beforeLoad, setup: (page) => emulatePhone(page, view) });
+}
+
+async function tapAt(page, x, y) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The middle of the element `selector` finds, or of the shown strip button
+// with that accessible name.
+async function centreOf(page, { selector, button }) {
+  const where = await page.evaluate(`(() => {
+    const e = ${JSON.stringify(selector || null)} ? document.querySelector(${JSON.stringify(selector)})
+      : [...document.querySelectorAll('#touch-keys button')].find((b) => b.offsetParent &&
+          (b.getAttribute('aria-label') || b.textContent) === ${JSON.stringify(button)});
+    if (!e) return null;
+    const r = e.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  })()`);
+  assert(where, `no ${selector || `button "${button}"`} to tap`);
+  return where;
+}
+
+// Opens or closes the songs' keys as the button needs.
+async function tapButton(page, name) {
+  const song = /^F\d+$/.test(name);
+  const songsShown = await page.evaluate("!document.getElementById('music-keys').hidden");
+  if (song !== songsShown) await tapAt(page, ...(await centreOf(page, { button: song ? 'Music' : 'Keys' })));
+  await tapAt(page, ...(await centreOf(page, { button: name })));
+}
+
+// A character from the device's keyboard: plain text, or composed with an
+// input method (an accent first, then the letter it makes).
+async function typeOnDevice(page, c) {
+  if (c.normalize('NFD').length > 1) {
+    const base = c.normalize('NFD')[0];
+    await page.send('Input.imeSetComposition', { text: base, selectionStart: 1, selectionEnd: 1 });
+    await page.send('Input.imeSetComposition', { text: c, selectionStart: 1, selectionEnd: 1 });
+  }
+  await page.send('Input.insertText', { text: c });
+}
+
+test('phone: the courier form typed with the strip and the device\'s keyboard downloads as the desktop saves it', async () => {
+  // The opening picture's "any key" is a tap of the strip.
+  const keys = ['Enter', ...COURIER_FORM.slice(1), 'y'];
+  const want = expected('apply', keys).files['COURIER.QTX'];
+  assert(want && want.length === 3444, `the desktop saves 3444 bytes, not ${want && want.length}`);
+  const folder = mkdtempSync(join(tmpdir(), 'qtx-downloads-'));
+  const page = await openTouch('apply', PHONE_SIDEWAYS);
+  try {
+    const seen = await downloadsOf(page, folder);
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 30000 });
+    done.catch(() => {}); // awaited below, unless a step before fails
+    await sleep(1500); // the song is chosen at start; the audio may only start with a tap
+    await tapButton(page, 'Enter');
+    // The first tap starts the music.
+    await page.until('qtxPage.audioState().then((s) => s && s.level > 0.001)', { what: 'the music after the first tap' });
+    await sleep(300); // the main menu
+    await tapAt(page, ...(await centreOf(page, { selector: '#screen' })));
+    assert(await page.evaluate("document.activeElement.id === 'typing'"), 'a tap on the screen did not focus the typing field');
+    for (const k of keys.slice(1)) {
+      if (STRIP_NAMES[k]) await tapButton(page, STRIP_NAMES[k]);
+      else await typeOnDevice(page, k);
+      await sleep(20);
+    }
+    await done;
+    assert(seen.join() === 'COURIER.QTX', `downloads: ${seen}`);
+    const got = readFileSync(join(folder, 'COURIER.QTX'));
+    assert(got.equals(want), `the download differs from the desktop's file (${got.length} bytes)`);
+    assert(await page.evaluate("document.activeElement.id === 'typing'"), 'the strip took the focus from the typing field');
+    assert((await page.evaluate('keyEvents')) === 0, 'the page saw key events');
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('phone: a swipe up scrolls relinfo a row for every row the finger travels', async () => {
+  const page = await openTouch('relinfo', PHONE_SIDEWAYS);
+  const [x, y] = await centreOf(page, { selector: '#screen' });
+  const rowPx = (await page.evaluate("document.getElementById('screen').getBoundingClientRect().height")) / 25;
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let step = 1; step <= 10; step++)
+    await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - (step * 4.4 * rowPx) / 10 }] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitForPicture(page, expected('relinfo', Array(4).fill('ArrowDown')).pictures, 'four rows on');
+  assert(await page.evaluate("document.activeElement.id !== 'typing'"), 'the swipe opened the keyboard');
+});
+
+// [viewport, touch; what the screen must be]
+const LAYOUTS = [
+  [{ width: 360, height: 640, deviceScaleFactor: 3 }, true, {}],
+  [{ width: 390, height: 844, deviceScaleFactor: 3 }, true, {}],
+  [{ width: 390, height: 450, deviceScaleFactor: 3 }, true, {}], // upright, its keyboard open
+  [PHONE_SIDEWAYS, true, { minWidth: 640 }],
+  [{ width: 768, height: 1024, deviceScaleFactor: 2 }, true, { crisp: true }],
+  [{ width: 1280, height: 800, deviceScaleFactor: 1 }, false, { crisp: true }],
+];
+
+// The screen, and every button of the strip with its songs shown and not:
+// inside the viewport, none over the screen, nothing to scroll.
+const MEASURE = `(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, right: r.right, bottom: r.bottom, w: r.width }; };
+  const buttons = () => [...document.querySelectorAll('#touch-keys button')].filter((b) => b.offsetParent)
+    .map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) }));
+  const shown = buttons();
+  const music = document.querySelector('[aria-label=Music]');
+  if (music) music.click();
+  const songs = buttons();
+  if (music) document.querySelector('#music-keys button:last-child').click();
+  const root = document.documentElement;
+  return { screen: box(document.getElementById('screen')), buttons: [...shown, ...songs], view: [innerWidth, innerHeight],
+           scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight };
+})()`;
+
+const overlap = (a, b) => a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
+const inside = (a, [w, h]) => a.x >= 0 && a.y >= 0 && a.right <= w + 0.5 && a.bottom <= h + 0.5;
+
+test('layout: phones, a tablet and a desktop show the whole screen and every key, none over the other', async () => {
+  const wrong = [];
+  for (const [view, touch, want] of LAYOUTS) {
+    const name = `${view.width} x ${view.height}`;
+    const page = touch ? await openTouch('apply', view, '') : await openProgram('apply', view);
+    const m = await page.evaluate(MEASURE);
+    if (!inside(m.screen, m.view)) wrong.push(`${name}: the screen leaves the viewport`);
+    if (m.scrolls) wrong.push(`${name}: the page scrolls`);
+    if (touch !== m.buttons.length > 0) wrong.push(`${name}: ${m.buttons.length} strip buttons`);
+    if (touch && m.buttons.length !== 15 + 11) wrong.push(`${name}: ${m.buttons.length} buttons, not 15 and 11`);
+    for (const b of m.buttons) {
+      if (!inside(b, m.view)) wrong.push(`${name}: ${b.name} leaves the viewport`);
+      if (overlap(b, m.screen)) wrong.push(`${name}: ${b.name} is over the screen`);
+    }
+    if (want.minWidth && m.screen.w < want.minWidth) wrong.push(`${name}: the screen is ${m.screen.w} px wide`);
+    const devicePx = m.screen.w * view.deviceScaleFactor;
+    if (want.crisp && devicePx % 720 !== 0) wrong.push(`${name}: ${devicePx} device px is no whole multiple of 720`);
+    console.log(`      ${name}: screen ${m.screen.w.toFixed(1)} px wide at ${m.screen.x.toFixed(1)},${m.screen.y.toFixed(1)}`);
+  }
+  assert(wrong.length === 0, wrong.join('; '));
+});
+
+test('phone: the index page fits a phone, says what a touch visitor does, and a tap on a picture opens its page', async () => {
+  const view = { width: 360, height: 640, deviceScaleFactor: 3 };
+  const page = await openPage(view);
+  await emulatePhone(page, view);
+  await page.goto(siteUrl() + 'index.html');
+  const m = await page.evaluate(`({ scrollsSideways: document.documentElement.scrollWidth > innerWidth,
+    pictures: [...document.querySelectorAll('.programs img')].map((i) => i.getBoundingClientRect().right <= innerWidth && i.naturalWidth > 0),
+    text: document.body.innerText })`);
+  assert(!m.scrollsSideways, 'the index scrolls sideways');
+  assert(m.pictures.join() === 'true,true', `pictures inside the width: ${m.pictures}`);
+  assert(/touch screen/.test(m.text) && /tap/.test(m.text) && /swipe/.test(m.text), 'the index says nothing for a touch visitor');
+  const opened = page.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+  await tapAt(page, ...(await centreOf(page, { selector: '.programs img' })));
+  await opened;
+  await page.until("location.pathname.endsWith('/apply.html') && window.qtxPage && qtxPage.running()", { what: 'apply.html from the tap' });
+});
