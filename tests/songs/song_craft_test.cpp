@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,19 @@ std::vector<std::uint8_t> committed(const std::string &name) {
     return test_files::read_bytes(fs::path(SONGS_DIR) / (name + ".hsc"));
 }
 
+// The notes of each committed song named, in that order; none where one
+// cannot be read.
+std::vector<ModuleNotes> committed_notes(std::span<const char *const> names) {
+    std::vector<ModuleNotes> notes;
+    for (const char *name : names) {
+        const std::vector<std::uint8_t> module = committed(name);
+        EXPECT_GT(module.size(), hsc::kPatternOffset) << name;
+        if (module.size() <= hsc::kPatternOffset) return {};
+        notes.push_back(module_notes(module.data()));
+    }
+    return notes;
+}
+
 class SongCraft : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
@@ -188,12 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Committed, SongCraft, ::testing::ValuesIn(kSongs),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
-    std::vector<ModuleNotes> notes;
-    for (const char *name : kSongs) {
-        const std::vector<std::uint8_t> module = committed(name);
-        ASSERT_GT(module.size(), hsc::kPatternOffset) << name;
-        notes.push_back(module_notes(module.data()));
-    }
+    const std::vector<ModuleNotes> notes = committed_notes(kSongs);
+    ASSERT_EQ(notes.size(), std::size(kSongs));
     for (std::size_t i = 0; i < notes.size(); ++i)
         for (std::size_t j = i + 1; j < notes.size(); ++j) {
             const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
@@ -205,12 +215,8 @@ TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
 }
 
 TEST(SongLikeness, TheSongsOnOneKitDifferInTempoOrGroove) {
-    std::vector<ModuleNotes> notes;
-    for (const char *name : kElectronicKit) {
-        const std::vector<std::uint8_t> module = committed(name);
-        ASSERT_GT(module.size(), hsc::kPatternOffset) << name;
-        notes.push_back(module_notes(module.data()));
-    }
+    const std::vector<ModuleNotes> notes = committed_notes(kElectronicKit);
+    ASSERT_EQ(notes.size(), std::size(kElectronicKit));
     for (std::size_t i = 0; i < notes.size(); ++i)
         for (std::size_t j = i + 1; j < notes.size(); ++j) {
             const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
