@@ -1,5 +1,7 @@
 #include "signal_compare.h"
 
+#include "fft.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -18,35 +20,13 @@ double rms(const std::vector<double> &x) {
     return x.empty() ? 0 : std::sqrt(s / x.size());
 }
 
-void fft(std::vector<std::complex<double>> &a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / len);
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> wn = 1;
-            for (std::size_t k = 0; k < len / 2; ++k, wn *= w) {
-                auto u = a[i + k], v = a[i + k + len / 2] * wn;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
 std::vector<double> magnitudes(const std::vector<double> &x, std::size_t start) {
     std::vector<std::complex<double>> a(kWindow);
     for (std::size_t i = 0; i < kWindow; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kWindow - 1));
         a[i] = x[start + i] * hann;
     }
-    fft(a);
+    qtx::dsp::fft(a);
     std::vector<double> m(kWindow / 2);
     for (std::size_t i = 0; i < m.size(); ++i)
         m[i] = std::abs(a[i]);

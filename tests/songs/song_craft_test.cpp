@@ -1,10 +1,11 @@
 // The committed songs as a tracker composer hears them: voices that do not
 // rub a semitone apart, notes that start without a click, drums that sound
-// like drums, a loop that comes round without a jump in level, and ten songs
-// that do not sound like one another. The checks themselves are tried first
-// on small songs whose answer is known.
+// like drums, a loop that comes round without a jump in level and brings more
+// new than it brings back, and ten songs that do not sound like one another.
+// The checks themselves are tried first on small songs whose answer is known.
 #include "channel_render.h"
 #include "module_layout.h"
+#include "repetition.h"
 #include "score_compiler.h"
 #include "song_figures.h"
 #include "song_renderer.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,17 @@ constexpr double kMinKickBody = 0.10, kMinKickUnder250 = 0.5;
 constexpr double kMaxSeamDb = 20;
 constexpr double kMaxPitchLikeness = 0.95;
 constexpr double kSameTempoBpm = 1;
+// A listener takes two tempi within about 5 % of each other for one.
+constexpr double kHeardTempoRatio = 1.05;
+// Below this two bars share too few of their onsets to be heard as one groove:
+// a half-time groove measures about 0.8 against a four-on-the-floor.
+constexpr double kMaxOnsetLikeness = 0.8;
+// At least every other 4-bar block of a loop is new to it. The song with the
+// fewest patterns (5, with a loop of 90 s or more: 9 blocks) can do 4 of 9.
+constexpr double kMaxLiteralCopyPercent = 50;
+
+// The songs on the electronic kit, which only tempo and groove can tell apart.
+constexpr const char *kElectronicKit[] = {"trakkk", "trance", "wvbombe", "techno"};
 
 // Two melodic channels and a drum channel over one pattern, with a record
 // that holds (a sub bass) everywhere.
@@ -100,6 +114,30 @@ TEST(SongChecks, ASoloRenderHearsOneChannelOnly) {
         ASSERT_EQ(s, 0);
 }
 
+TEST(SongChecks, ALoopBlockIsACopyWhenItBringsBackAnEarlierOneOfTheLoop) {
+    struct Case {
+        const char *order;
+        std::size_t blocks, copies;
+    } cases[] = {
+        {"order a b a b\n", 4, 2},       // the whole song loops
+        {"order a b a\nloop 1\n", 2, 0}, // the intro's block is not in the loop
+        {"order a b b\nloop 1\n", 2, 1},
+    };
+    for (const Case &c : cases) {
+        const std::string score =
+            std::string("song t\nsize 3893\n"
+                        "instrument 3 sub bytes 21 21 00 2A F1 F0 17 08 00 00 00 30\n"
+                        "pattern a\n  speed 2\n  ch3 A-3 .*63\n"
+                        "pattern b\n  speed 2\n  ch3 C-4 .*63\n") +
+            c.order;
+        const qtx::tools::CompiledSong song = qtx::tools::compile_score(score);
+        ASSERT_TRUE(song.ok()) << score;
+        const Repetition r = literal_repetition(song.image.data());
+        EXPECT_EQ(r.blocks, c.blocks) << c.order;
+        EXPECT_EQ(r.copies, c.copies) << c.order;
+    }
+}
+
 TEST(SongChecks, TheSpectrumPlacesASineAndTheSeamHearsAJump) {
     std::vector<std::int16_t> tone(kRate);
     for (std::size_t i = 0; i < tone.size(); ++i)
@@ -118,6 +156,19 @@ TEST(SongChecks, TheSpectrumPlacesASineAndTheSeamHearsAJump) {
 
 std::vector<std::uint8_t> committed(const std::string &name) {
     return test_files::read_bytes(fs::path(SONGS_DIR) / (name + ".hsc"));
+}
+
+// The notes of each committed song named, in that order; none where one
+// cannot be read.
+std::vector<ModuleNotes> committed_notes(std::span<const char *const> names) {
+    std::vector<ModuleNotes> notes;
+    for (const char *name : names) {
+        const std::vector<std::uint8_t> module = committed(name);
+        EXPECT_GT(module.size(), hsc::kPatternOffset) << name;
+        if (module.size() <= hsc::kPatternOffset) return {};
+        notes.push_back(module_notes(module.data()));
+    }
+    return notes;
 }
 
 class SongCraft : public ::testing::TestWithParam<const char *> {};
@@ -142,18 +193,17 @@ TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
     EXPECT_GE(f.kick_body, kMinKickBody)
         << "the kick has nothing a small speaker plays (80-250 Hz)";
     EXPECT_LE(f.seam_db, kMaxSeamDb) << "the loop restarts that much louder than the pass ends";
+    EXPECT_LE(f.repetition.percent(), kMaxLiteralCopyPercent)
+        << f.repetition.copies << " of the loop's " << f.repetition.blocks
+        << " 4-bar blocks bring back one heard before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Committed, SongCraft, ::testing::ValuesIn(kSongs),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
-    std::vector<ModuleNotes> notes;
-    for (const char *name : kSongs) {
-        const std::vector<std::uint8_t> module = committed(name);
-        ASSERT_GT(module.size(), hsc::kPatternOffset) << name;
-        notes.push_back(module_notes(module.data()));
-    }
+    const std::vector<ModuleNotes> notes = committed_notes(kSongs);
+    ASSERT_EQ(notes.size(), std::size(kSongs));
     for (std::size_t i = 0; i < notes.size(); ++i)
         for (std::size_t j = i + 1; j < notes.size(); ++j) {
             const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
@@ -161,6 +211,20 @@ TEST(SongLikeness, NoTwoSongsShareTheirTempoAndTheirPitchClasses) {
             EXPECT_FALSE(std::abs(a - b) < kSameTempoBpm && pitch > kMaxPitchLikeness)
                 << kSongs[i] << " and " << kSongs[j] << " both at " << a << " BPM, pitch classes "
                 << pitch << " alike";
+        }
+}
+
+TEST(SongLikeness, TheSongsOnOneKitDifferInTempoOrGroove) {
+    const std::vector<ModuleNotes> notes = committed_notes(kElectronicKit);
+    ASSERT_EQ(notes.size(), std::size(kElectronicKit));
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        for (std::size_t j = i + 1; j < notes.size(); ++j) {
+            const double a = tempo_bpm(notes[i]), b = tempo_bpm(notes[j]);
+            const double onsets = onset_likeness(onset_pattern(notes[i]), onset_pattern(notes[j]));
+            EXPECT_TRUE(std::max(a, b) / std::min(a, b) >= kHeardTempoRatio ||
+                        onsets <= kMaxOnsetLikeness)
+                << kElectronicKit[i] << " at " << a << " BPM and " << kElectronicKit[j] << " at "
+                << b << " BPM, onsets " << onsets << " alike";
         }
 }
 

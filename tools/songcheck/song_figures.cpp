@@ -35,6 +35,7 @@ SongFigures song_figures(const std::vector<std::uint8_t> &module, int rate) {
     f.clashes = count_clashes(notes);
     f.pitch = pitch_classes(notes);
     f.onsets = onset_pattern(notes);
+    f.repetition = literal_repetition(module.data());
 
     const std::size_t pass = tick_frame(notes.pass_ticks, rate);
     const std::vector<std::int16_t> whole =

@@ -1,12 +1,14 @@
 // The figures a song is judged by beyond its level: clashes between voices,
 // clicks at key-on in each melodic part, the drums' spectra, the loop's
-// seam, and what it shares with other songs (tempo, pitch classes, rhythm).
+// seam, how much of the loop repeats itself, and what it shares with other
+// songs (tempo, pitch classes, rhythm).
 #pragma once
 
 #include "clashes.h"
 #include "key_on_clicks.h"
 #include "likeness.h"
 #include "module_notes.h"
+#include "repetition.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +28,7 @@ struct SongFigures {
     double hat_centroid = 0;                    // Hz
     double kick_under_250 = 0, kick_body = 0;   // shares; the body is 80-250 Hz
     double seam_db = 0;                         // the restart over the pass's last 50 ms
+    Repetition repetition;
     PitchClasses pitch{};
     OnsetPattern onsets{};
 };

@@ -1,5 +1,6 @@
 // Prints the craft figures of modules: clashes, clicks, drum spectra, seam,
-// tempo, and each song's nearest neighbour among those given.
+// the loop's literal 4-bar copies, tempo, and each song's nearest neighbour
+// among those given.
 #include "song_figures.h"
 
 #include "module_layout.h"
@@ -76,8 +77,8 @@ int main(int argc, char **argv) {
         if (list) print_clashes(module);
         figures.push_back(song_figures(module, hsc::kProgramRate));
     }
-    std::printf("%-28s %6s %7s %12s %6s %6s %7s %6s %6s %7s  %s\n", "song", "bpm", "clash",
-                "click% (ch)", "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "seam dB",
+    std::printf("%-28s %6s %7s %12s %6s %6s %7s %6s %6s %7s %6s  %s\n", "song", "bpm", "clash",
+                "click% (ch)", "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "seam dB", "copy%",
                 "nearest: pitch onset");
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const SongFigures &f = figures[i];
@@ -88,12 +89,12 @@ int main(int argc, char **argv) {
                 best = pitch_likeness(f.pitch, figures[j].pitch);
                 near = j;
             }
-        std::printf(
-            "%-28s %6.1f %7.2f %8.1f (%u) %6.2f %6.2f %7.0f %6.2f %6.2f %7.1f  %s %.3f %.3f\n",
-            names[i].c_str(), f.tempo, f.clashes.per_hundred(),
-            f.clicks[f.worst_click_channel].percent(), f.worst_click_channel, f.snare_above_10k,
-            f.snare_body, f.hat_centroid, f.kick_under_250, f.kick_body, f.seam_db,
-            near == i ? "-" : names[near].c_str(), best,
-            near == i ? 0.0 : onset_likeness(f.onsets, figures[near].onsets));
+        std::printf("%-28s %6.1f %7.2f %8.1f (%u) %6.2f %6.2f %7.0f %6.2f %6.2f %7.1f %6.1f  %s "
+                    "%.3f %.3f\n",
+                    names[i].c_str(), f.tempo, f.clashes.per_hundred(),
+                    f.clicks[f.worst_click_channel].percent(), f.worst_click_channel,
+                    f.snare_above_10k, f.snare_body, f.hat_centroid, f.kick_under_250, f.kick_body,
+                    f.seam_db, f.repetition.percent(), near == i ? "-" : names[near].c_str(), best,
+                    near == i ? 0.0 : onset_likeness(f.onsets, figures[near].onsets));
     }
 }

@@ -1,7 +1,10 @@
 #include "spectrum.h"
 
+#include "fft.h"
+
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
 
 namespace qtx::songcheck {
@@ -9,29 +12,6 @@ namespace qtx::songcheck {
 namespace {
 
 constexpr std::size_t kSize = 2048;
-
-void fft(std::vector<std::complex<double>> &a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w =
-            std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1;
-            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
 
 } // namespace
 
@@ -44,7 +24,7 @@ Spectrum::Spectrum(std::span<const std::int16_t> samples, int rate)
     for (std::size_t start = 0; start + kSize <= samples.size(); start += kSize / 2) {
         for (std::size_t i = 0; i < kSize; ++i)
             frame[i] = samples[start + i] * window[i];
-        fft(frame);
+        dsp::fft(frame);
         for (std::size_t k = 0; k < power_.size(); ++k)
             power_[k] += std::norm(frame[k]);
     }
