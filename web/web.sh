@@ -30,6 +30,7 @@ serve)
     ;;
 tests)
     build_site yes web_expected apply_songs
+    node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
     ;;
 bench)
