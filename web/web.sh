@@ -32,6 +32,7 @@ tests)
     build_site yes web_expected apply_songs
     node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
+    "${browser_node[@]}" tests/web/screen_reader_test.mjs "$site"
     ;;
 bench)
     build_site no >&2

@@ -4,6 +4,7 @@
 // deadline or the next blink change is reached, so an idle page sleeps.
 #include "backend.h"
 #include "dom_keys.h"
+#include "text_mirror.h"
 #include "vga_picture.h"
 
 #include <emscripten/emscripten.h>
@@ -72,7 +73,9 @@ class WebBackend final : public Backend {
         for (PhasePicture &p : phase_pictures_)
             p.drawn = false;
         have_screen_ = true;
-        if (!input_pending) draw();
+        if (input_pending) return;
+        draw();
+        text_.show(s);
     }
 
     void wait_input(long long deadline_ms, KeyQueue &q) override {
@@ -131,6 +134,7 @@ class WebBackend final : public Backend {
     }
 
     Screen shown_;
+    TextMirror text_;
     bool have_screen_ = false;
     vga::BlinkPhase drawn_phase_;
     struct PhasePicture {

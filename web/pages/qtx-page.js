@@ -245,6 +245,7 @@
     keyWaiter = null;
     const instance = {
       qtxShow: show,
+      qtxText: (...screen) => window.qtxScreenText && qtxScreenText.show(...screen),
       qtxKeys: keysOrTimeout,
       qtxPlayer: (kind, bytes, polling) => audio.command(kind, bytes, polling),
       qtxDownload: download,
