@@ -17,7 +17,7 @@ build_site() { # build_site yes|no [NATIVE_TARGET...]: the desktop pieces (with 
     shift
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTX_WERROR=ON \
         "-DBUILD_TESTING=$tests" "-DQTX_BENCHMARKS=$tests" >/dev/null
-    cmake --build build -j "$jobs" --target imgc songc "$@"
+    cmake --build build -j "$jobs" --target imgc songc icons "$@"
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQTX_WERROR=ON \
         -DQTX_HOST_TOOLS="$PWD/build/bin" >/dev/null
     cmake --build build-web -j "$jobs"
@@ -33,6 +33,7 @@ tests)
     node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
     "${browser_node[@]}" tests/web/screen_reader_test.mjs "$site"
+    "${browser_node[@]}" tests/web/offline_test.mjs "$site"
     ;;
 bench)
     build_site no >&2

@@ -22,6 +22,7 @@ export async function runTests(siteDir, filter) {
   const chromium = await launchChromium();
   let pages = [];
   const context = {
+    siteDir,
     site,
     chromium,
     async open(options = {}) {
