@@ -2,7 +2,7 @@
 # The web pages: built from the same sources with emscripten, into
 # build-web/site, after the desktop build that compiles their pictures and
 # songs; then served, tested in headless Chromium, or measured there.
-#   web/web.sh serve [PORT] | tests | bench | screenshots
+#   web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -38,7 +38,7 @@ tests)
     ;;
 bench)
     build_site no >&2
-    "${browser_node[@]}" bench/web/web_bench.mjs "$site"
+    "${browser_node[@]}" bench/web/web_bench.mjs "$site" "${@:2}"
     ;;
 screenshots)
     build_site no >&2

@@ -4,7 +4,9 @@
 // from the kernel's schedstat (on-CPU nanoseconds of every thread). Cases
 // that are compared run in the same rounds, one after the other, so that
 // the machine's load falls on both alike.
-//   node --experimental-websocket bench/web/web_bench.mjs SITE_DIR [CASE_FILTER]
+//   node --experimental-websocket bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]
+// CASE_FILTER: sizes, start, cpu, or CPU cases by name, comma-separated.
+// With --against, the CPU cases run on both sites in the same rounds.
 import { readdirSync, readFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
@@ -13,9 +15,11 @@ import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
 
-const [siteDir, filter] = process.argv.slice(2);
-if (!siteDir) {
-  console.error('usage: web_bench.mjs SITE_DIR [CASE_FILTER]');
+const args = process.argv.slice(2);
+const against = args.includes('--against') ? args.splice(args.indexOf('--against'), 2)[1] : null;
+const [siteDir, filter] = args;
+if (!siteDir || (args.length > 2)) {
+  console.error('usage: web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]');
   process.exit(2);
 }
 const GOAL_KB = 600;
@@ -37,6 +41,8 @@ const spread = (xs, digits = 2, unit = '') => {
 };
 
 const site = await serve(siteDir);
+const sites = [{ label: siteDir, site }];
+if (against) sites.push({ label: against, site: await serve(against) });
 const chromium = await launchChromium();
 
 // ------------------------------------------------------------ the machine
@@ -100,17 +106,30 @@ async function cpuOver(ms) {
 const CASES = [
   { name: 'menu', what: 'apply in its main menu with music', program: 'apply', keys: [' '] },
   { name: 'field', what: 'apply in a form field, cursor blinking, music', program: 'apply', keys: [' ', 'Enter', 'Enter'] },
+  // What any blink costs this browser: a bare page with a 9 x 2 box shown and
+  // hidden at the cursor's rate, nothing else running.
+  {
+    name: 'blink',
+    what: 'the index page with only a small box blinking at the cursor\'s rate (what a blink costs)',
+    page: 'index.html',
+    keys: [],
+    inject: `const box = document.createElement('div');
+      box.style.cssText = 'position:absolute;left:8px;top:8px;width:9px;height:2px;background:#5ff';
+      document.body.append(box);
+      setInterval(() => (box.hidden = !box.hidden), 114);`,
+  },
   { name: 'resampled', what: "menu with music, a browser that refuses the chip's rate", program: 'apply', keys: [' '], beforeLoad: REFUSE_ASKED_AUDIO_RATE },
   { name: 'opening', what: 'apply at its opening picture before any key (no music yet)', program: 'apply', keys: [] },
   { name: 'relinfo', what: 'relinfo waiting for a key (no music, no blink)', program: 'relinfo', keys: [] },
   { name: 'ended', what: 'relinfo ended: its closing picture, the cursor blinking', program: 'relinfo', keys: ['Escape'] },
 ];
 
-async function measure(c) {
+async function measure(c, served) {
   const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null });
   try {
-    await page.goto(`${site.url}${c.program}.html`);
-    await page.until('qtxPage.running()');
+    await page.goto(`${served.url}${c.page || c.program + '.html'}`);
+    if (c.inject) await page.evaluate(c.inject);
+    else await page.until('qtxPage.running()');
     for (const k of c.keys) await page.press(k);
     await sleep(SETTLE_MS);
     const cpu = await cpuOver(WINDOW_MS);
@@ -154,6 +173,28 @@ async function firstPictureMs(program) {
   return ms;
 }
 
+function report(cases, runs) {
+  for (const c of cases) {
+    const r = runs.get(c);
+    const total = r.map((x) => x.renderer + x.GPU + x.audio);
+    console.log(`  ${c.what}:`);
+    console.log(`    page (renderer) ${spread(r.map((x) => x.renderer))}`);
+    console.log(`    GPU ${spread(r.map((x) => x.GPU))}, audio ${spread(r.map((x) => x.audio))}, browser ${spread(r.map((x) => x.browser))}`);
+    console.log(`    renderer + GPU + audio ${spread(total)}`);
+  }
+  const menu = cases.find((c) => c.name === 'menu');
+  const field = cases.find((c) => c.name === 'field');
+  if (menu) {
+    const m = median(runs.get(menu).map((x) => x.renderer));
+    console.log(`  main menu with music, page: median ${m.toFixed(2)} %: ${verdict(m < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
+  }
+  if (menu && field) {
+    const pageOnly = (x) => x.renderer + x.GPU;
+    const ratios = runs.get(field).map((f, i) => pageOnly(f) / pageOnly(runs.get(menu)[i]));
+    console.log(`  form field / menu, renderer + GPU, round by round: ${spread(ratios, 2, 'x')}: ${verdict(median(ratios) <= GOAL_FIELD_TO_MENU)} (${GOAL_FIELD_TO_MENU}x)`);
+  }
+}
+
 const wanted = (name) => !filter || filter.split(',').includes(name);
 
 try {
@@ -183,30 +224,16 @@ try {
   if (cases.length) {
     console.log(`== CPU in % of one core over ${WINDOW_MS / 1000} s, ${ROUNDS} rounds, the cases in turn within each round`);
     const from = cpuJiffies();
-    const runs = new Map(cases.map((c) => [c, []]));
-    for (let round = 0; round < ROUNDS; round++) for (const c of cases) runs.get(c).push(await measure(c));
-    for (const c of cases) {
-      const r = runs.get(c);
-      const total = r.map((x) => x.renderer + x.GPU + x.audio);
-      console.log(`  ${c.what}:`);
-      console.log(`    page (renderer) ${spread(r.map((x) => x.renderer))}`);
-      console.log(`    GPU ${spread(r.map((x) => x.GPU))}, audio ${spread(r.map((x) => x.audio))}, browser ${spread(r.map((x) => x.browser))}`);
-      console.log(`    renderer + GPU + audio ${spread(total)}`);
-    }
-    const menu = cases.find((c) => c.name === 'menu');
-    const field = cases.find((c) => c.name === 'field');
-    if (menu) {
-      const m = median(runs.get(menu).map((x) => x.renderer));
-      console.log(`  main menu with music, page: median ${m.toFixed(2)} %: ${verdict(m < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
-    }
-    if (menu && field) {
-      const pageOnly = (x) => x.renderer + x.GPU;
-      const ratios = runs.get(field).map((f, i) => pageOnly(f) / pageOnly(runs.get(menu)[i]));
-      console.log(`  form field / menu, renderer + GPU, round by round: ${spread(ratios, 2, 'x')}: ${verdict(median(ratios) <= GOAL_FIELD_TO_MENU)} (${GOAL_FIELD_TO_MENU}x)`);
+    const runs = new Map(sites.map((s) => [s, new Map(cases.map((c) => [c, []]))]));
+    for (let round = 0; round < ROUNDS; round++)
+      for (const c of cases) for (const s of sites) runs.get(s).get(c).push(await measure(c, s.site));
+    for (const s of sites) {
+      if (sites.length > 1) console.log(`  -- ${s.label}`);
+      report(cases, runs.get(s));
     }
     console.log(`  ${machineLoad(from)}`);
   }
 } finally {
   await chromium.close();
-  site.server.close();
+  for (const s of sites) s.site.server.close();
 }
