@@ -165,9 +165,9 @@ function fileSize(name) {
   return { name: name || '(index)', raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
 }
 
-async function firstPictureMs(program) {
+async function firstPictureMs(program, served) {
   const page = await Page.open(chromium.browser);
-  await page.goto(`${site.url}${program}.html`);
+  await page.goto(`${served.url}${program}.html`);
   const ms = await page.until("performance.getEntriesByName('qtx-first-picture').map(e => e.startTime)[0]", { what: 'the first picture' });
   await page.close();
   return ms;
@@ -212,11 +212,15 @@ try {
   }
 
   if (wanted('start')) {
-    console.log(`== navigation to the first picture (${LOADS} loads each)`);
+    console.log(`== navigation to the first picture (${LOADS} loads each, the sites in turn)`);
     for (const program of ['apply', 'relinfo']) {
-      const times = [];
-      for (let i = 0; i < LOADS; i++) times.push(await firstPictureMs(program));
-      console.log(`  ${program}.html: ${spread(times, 0, ' ms')}: ${verdict(median(times) <= GOAL_FIRST_PICTURE_MS)} (${GOAL_FIRST_PICTURE_MS} ms)`);
+      const times = new Map(sites.map((s) => [s, []]));
+      for (let i = 0; i < LOADS; i++) for (const s of sites) times.get(s).push(await firstPictureMs(program, s.site));
+      for (const s of sites) {
+        const t = times.get(s);
+        const of = sites.length > 1 ? ` (${s.label})` : '';
+        console.log(`  ${program}.html${of}: ${spread(t, 0, ' ms')}: ${verdict(median(t) <= GOAL_FIRST_PICTURE_MS)} (${GOAL_FIRST_PICTURE_MS} ms)`);
+      }
     }
   }
 

@@ -82,6 +82,8 @@
     cursor.style.width = `${box.w * sx}px`;
     cursor.style.height = `${box.h * sy}px`;
   }
+  // The canvas's size and the window's are watched; a layout that moves the
+  // canvas by other means calls qtxCursor.place().
   new ResizeObserver(place).observe(canvas);
   window.addEventListener('resize', place);
 
@@ -96,5 +98,5 @@
     place();
   }
 
-  window.qtxCursor = { show, hide: () => show(0, 0, 0, 0, 0, 1) };
+  window.qtxCursor = { show, place, hide: () => show(0, 0, 0, 0, 0, 1) };
 })();

@@ -65,16 +65,15 @@
   }
 
   // What a listener needs to hear of this change, or nothing.
-  function news_of(rows, cursorX, cursorY, cursorType) {
+  function newsOf(rows, cursorX, cursorY, cursorType) {
     const bottom = rows.length - 1;
     const sameShape = last && last.length === rows.length;
     // The bottom row's question or message, where the rest of the screen stayed.
     const changed = sameShape ? rows.filter((r, i) => r.text !== last[i].text).length : rows.length;
     const bottomChanged = sameShape && rows[bottom].text !== last[bottom].text && changed <= 3;
-    if (bottomChanged || (cursorType !== 0 && cursorY - 1 === bottom)) return spoken(rows[bottom].text);
-    if (cursorType !== 0) return field(rows, cursorX - 1, cursorY - 1);
-    if (cursorType === 0) return litItem(rows);
-    return '';
+    const cursorShown = cursorType !== 0 && cursorY >= 1 && cursorY <= rows.length && cursorX >= 1 && cursorX <= rows[0].attrs.length;
+    if (bottomChanged || (cursorShown && cursorY - 1 === bottom)) return spoken(rows[bottom].text);
+    return cursorShown ? field(rows, cursorX - 1, cursorY - 1) : litItem(rows);
   }
 
   function show(glyphs, attrs, cols, rows, cursorX, cursorY, cursorType) {
@@ -85,7 +84,7 @@
       const text = row.text.trimEnd();
       if (rowsBox.children[i].textContent !== text) rowsBox.children[i].textContent = text;
     });
-    const heard = news_of(now, cursorX, cursorY, cursorType);
+    const heard = newsOf(now, cursorX, cursorY, cursorType);
     last = now;
     if (heard && heard !== said) news.textContent = heard;
     said = heard;
