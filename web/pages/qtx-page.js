@@ -241,13 +241,13 @@
 
   function start() {
     endedLine.hidden = true;
-    qtxCursor.hide();
+    if (window.qtxCursor) qtxCursor.hide();
     keyBytes = [];
     keyWaiter = null;
     const instance = {
       qtxShow: show,
       qtxText: (...screen) => window.qtxScreenText && qtxScreenText.show(...screen),
-      qtxCursor: (...box) => qtxCursor.show(...box),
+      qtxCursor: (...box) => window.qtxCursor && qtxCursor.show(...box),
       qtxKeys: keysOrTimeout,
       qtxPlayer: (kind, bytes, polling) => audio.command(kind, bytes, polling),
       qtxDownload: download,
