@@ -45,7 +45,7 @@ screenshots)
     "${browser_node[@]}" web/screenshots.mjs "$site" docs
     ;;
 *)
-    echo "usage: web/web.sh serve [PORT] | tests | bench | screenshots" >&2
+    echo "usage: web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots" >&2
     exit 2
     ;;
 esac
