@@ -2,7 +2,7 @@
 # The web pages: built from the same sources with emscripten, into
 # build-web/site, after the desktop build that compiles their pictures and
 # songs; then served, tested in headless Chromium, or measured there.
-#   web/web.sh serve [PORT] | tests | bench | screenshots
+#   web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,7 +17,7 @@ build_site() { # build_site yes|no [NATIVE_TARGET...]: the desktop pieces (with 
     shift
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTX_WERROR=ON \
         "-DBUILD_TESTING=$tests" "-DQTX_BENCHMARKS=$tests" >/dev/null
-    cmake --build build -j "$jobs" --target imgc songc "$@"
+    cmake --build build -j "$jobs" --target imgc songc icons "$@"
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQTX_WERROR=ON \
         -DQTX_HOST_TOOLS="$PWD/build/bin" >/dev/null
     cmake --build build-web -j "$jobs"
@@ -31,18 +31,22 @@ serve)
 tests)
     build_site yes web_expected apply_songs
     "${browser_node[@]}" tests/web/websocket_test.mjs
+    node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
+    "${browser_node[@]}" tests/web/screen_reader_test.mjs "$site"
+    "${browser_node[@]}" tests/web/offline_test.mjs "$site"
+    "${browser_node[@]}" tests/web/cursor_test.mjs "$site"
     ;;
 bench)
     build_site no >&2
-    "${browser_node[@]}" bench/web/web_bench.mjs "$site"
+    "${browser_node[@]}" bench/web/web_bench.mjs "$site" "${@:2}"
     ;;
 screenshots)
     build_site no >&2
     "${browser_node[@]}" web/screenshots.mjs "$site" docs
     ;;
 *)
-    echo "usage: web/web.sh serve [PORT] | tests | bench | screenshots" >&2
+    echo "usage: web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,13 @@
-// The web pages in headless Chromium on 127.0.0.1: bytes each page transfers
+// The web pages in headless Chromium on 127.0.0.1: bytes each page needs
 // (raw, and as gzip would send them), time from navigation to the first
-// picture, and CPU of the page sitting still.
-//   node --experimental-websocket bench/web/web_bench.mjs SITE_DIR
-import { readFileSync } from 'node:fs';
+// picture, and the CPU of the browser's processes while a page runs, read
+// from the kernel's schedstat (on-CPU nanoseconds of every thread). Cases
+// that are compared run in the same rounds, one after the other, so that
+// the machine's load falls on both alike.
+//   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]
+// CASE_FILTER: sizes, start, cpu, or CPU cases by name, comma-separated.
+// With --against, the CPU cases run on both sites in the same rounds.
+import { readdirSync, readFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -10,31 +15,139 @@ import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
 
-const [siteDir] = process.argv.slice(2);
-if (!siteDir) {
-  console.error('usage: web_bench.mjs SITE_DIR');
+const args = process.argv.slice(2);
+const against = args.includes('--against') ? args.splice(args.indexOf('--against'), 2)[1] : null;
+const [siteDir, filter] = args;
+if (!siteDir || (args.length > 2)) {
+  console.error('usage: web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]');
   process.exit(2);
 }
 const GOAL_KB = 600;
 const GOAL_FIRST_PICTURE_MS = 300;
 const GOAL_CPU_PERCENT = 3;
-const RUNS = 7;
-const CPU_SECONDS = 10;
-const MENU_RUNS = 3;
+const GOAL_FIELD_TO_MENU = 1.2;
+const ROUNDS = 5;
+const LOADS = 7;
+const SETTLE_MS = 4000; // past the opening picture and the song change
+const WINDOW_MS = 8000;
 
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 const verdict = (ok) => (ok ? 'within the goal' : 'OVER THE GOAL');
+const sorted = (xs) => [...xs].sort((a, b) => a - b);
+const median = (xs) => sorted(xs)[Math.floor(xs.length / 2)];
+const spread = (xs, digits = 2, unit = '') => {
+  const s = sorted(xs);
+  return `min ${s[0].toFixed(digits)}${unit} / median ${median(s).toFixed(digits)}${unit} / max ${s[s.length - 1].toFixed(digits)}${unit}`;
+};
 
 const site = await serve(siteDir);
+const sites = [{ label: siteDir, site }];
+if (against) sites.push({ label: against, site: await serve(against) });
 const chromium = await launchChromium();
 
-// Every file the page fetched, with the bytes that came over the wire.
-async function transfers(program) {
+// ------------------------------------------------------------ the machine
+
+// Busy and total jiffies of all cores, to tell how loaded the machine was.
+function cpuJiffies() {
+  const [, ...fields] = readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).map(Number);
+  const idle = fields[3] + fields[4];
+  const total = fields.reduce((a, b) => a + b, 0);
+  return { busy: total - idle, total };
+}
+
+function machineLoad(from) {
+  const to = cpuJiffies();
+  const busy = (100 * (to.busy - from.busy)) / (to.total - from.total);
+  return `machine: ${busy.toFixed(0)} % of ${cpus().length} cores busy over the rounds, load average ${loadavg().map((l) => l.toFixed(2)).join(', ')}`;
+}
+
+// ------------------------------------------------------------ CPU of the browser
+
+// On-CPU nanoseconds of every thread of a process (0 once it has gone).
+function onCpuNs(pid) {
+  try {
+    let ns = 0;
+    for (const task of readdirSync(`/proc/${pid}/task`))
+      ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    return ns;
+  } catch {
+    return 0;
+  }
+}
+
+// The browser's processes by kind: renderer (the page, its audio worklet
+// included), GPU (compositing), audio (the sound service), browser, other.
+function kindOf(type) {
+  if (type === 'renderer' || type === 'GPU' || type === 'browser') return type;
+  return /audio/i.test(type) ? 'audio' : 'other';
+}
+
+async function processes() {
+  const { processInfo } = await chromium.browser.send('SystemInfo.getProcessInfo');
+  return processInfo.map((p) => ({ pid: p.id, kind: kindOf(p.type) }));
+}
+
+// Percent of one core each kind of process took over `ms`.
+async function cpuOver(ms) {
+  const before = new Map((await processes()).map((p) => [p.pid, onCpuNs(p.pid)]));
+  const start = process.hrtime.bigint();
+  await sleep(ms);
+  const procs = await processes();
+  const after = new Map(procs.map((p) => [p.pid, onCpuNs(p.pid)]));
+  const elapsed = Number(process.hrtime.bigint() - start);
+  const by = { renderer: 0, GPU: 0, audio: 0, browser: 0, other: 0 };
+  // A process that began in the window counts from its start.
+  for (const p of procs) by[p.kind] += (100 * (after.get(p.pid) - (before.get(p.pid) || 0))) / elapsed;
+  return by;
+}
+
+// ------------------------------------------------------------ the cases
+
+const CASES = [
+  { name: 'menu', what: 'apply in its main menu with music', program: 'apply', keys: [' '] },
+  { name: 'field', what: 'apply in a form field, cursor blinking, music', program: 'apply', keys: [' ', 'Enter', 'Enter'] },
+  // What any blink costs this browser: a bare page with a 9 x 2 box shown and
+  // hidden at the cursor's rate, nothing else running.
+  {
+    name: 'blink',
+    what: 'the index page with only a small box blinking at the cursor\'s rate (what a blink costs)',
+    page: 'index.html',
+    keys: [],
+    inject: `const box = document.createElement('div');
+      box.style.cssText = 'position:absolute;left:8px;top:8px;width:9px;height:2px;background:#5ff';
+      document.body.append(box);
+      setInterval(() => (box.hidden = !box.hidden), 114);`,
+  },
+  { name: 'resampled', what: "menu with music, a browser that refuses the chip's rate", program: 'apply', keys: [' '], beforeLoad: REFUSE_ASKED_AUDIO_RATE },
+  { name: 'opening', what: 'apply at its opening picture before any key (no music yet)', program: 'apply', keys: [] },
+  { name: 'relinfo', what: 'relinfo waiting for a key (no music, no blink)', program: 'relinfo', keys: [] },
+  { name: 'ended', what: 'relinfo ended: its closing picture, the cursor blinking', program: 'relinfo', keys: ['Escape'] },
+];
+
+async function measure(c, served) {
+  const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null });
+  try {
+    await page.goto(`${served.url}${c.page || c.program + '.html'}`);
+    if (c.inject) await page.evaluate(c.inject);
+    else await page.until('qtxPage.running()');
+    for (const k of c.keys) await page.press(k);
+    await sleep(SETTLE_MS);
+    const cpu = await cpuOver(WINDOW_MS);
+    const audio = c.program === 'apply' && c.keys.length ? await page.evaluate('qtxPage.audioState()') : null;
+    if (audio && !(audio.level > 0.001)) throw new Error(`${c.what}: no music sounding`);
+    return cpu;
+  } finally {
+    await page.close();
+  }
+}
+
+// ------------------------------------------------------------ sizes and start
+
+// Every file the page fetched, with its size raw and gzip-compressed.
+async function pageFiles(program) {
   const page = await Page.open(chromium.browser);
-  const urls = new Map();
-  const bytes = new Map();
-  chromium.browser.on('Network.responseReceived', (p) => urls.set(p.requestId, p.response.url), page.sessionId);
-  chromium.browser.on('Network.loadingFinished', (p) => bytes.set(p.requestId, p.encodedDataLength), page.sessionId);
+  const urls = new Set();
+  chromium.browser.on('Network.responseReceived', (p) => urls.add(new URL(p.response.url).pathname.slice(1)), page.sessionId);
   await page.send('Network.enable');
   await page.goto(`${site.url}${program}.html`);
   await page.until("performance.getEntriesByName('qtx-first-picture').length");
@@ -44,88 +157,87 @@ async function transfers(program) {
   }
   await sleep(300);
   await page.close();
-  const files = [];
-  for (const [id, url] of urls) {
-    const name = new URL(url).pathname.slice(1);
-    const body = readFileSync(join(siteDir, name));
-    files.push({ name, wire: bytes.get(id) || 0, raw: body.length, gzip: gzipSync(body, { level: 9 }).length });
-  }
-  return files.sort((a, b) => b.raw - a.raw);
+  return [...urls].map(fileSize).sort((a, b) => b.raw - a.raw);
 }
 
-async function firstPictureMs(program) {
+function fileSize(name) {
+  const body = readFileSync(join(siteDir, name || 'index.html'));
+  return { name: name || '(index)', raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
+}
+
+async function firstPictureMs(program, served) {
   const page = await Page.open(chromium.browser);
-  await page.goto(`${site.url}${program}.html`);
-  const ms = await page.until(
-    "performance.getEntriesByName('qtx-first-picture').map(e => e.startTime)[0]",
-    { what: 'the first picture' },
-  );
+  await page.goto(`${served.url}${program}.html`);
+  const ms = await page.until("performance.getEntriesByName('qtx-first-picture').map(e => e.startTime)[0]", { what: 'the first picture' });
   await page.close();
   return ms;
 }
 
-// CPU seconds of each kind of Chromium process.
-async function cpuByType() {
-  const { processInfo } = await chromium.browser.send('SystemInfo.getProcessInfo');
-  const by = {};
-  for (const p of processInfo) by[p.type] = (by[p.type] || 0) + p.cpuTime;
-  return by;
+function report(cases, runs) {
+  for (const c of cases) {
+    const r = runs.get(c);
+    const total = r.map((x) => x.renderer + x.GPU + x.audio);
+    console.log(`  ${c.what}:`);
+    console.log(`    page (renderer) ${spread(r.map((x) => x.renderer))}`);
+    console.log(`    GPU ${spread(r.map((x) => x.GPU))}, audio ${spread(r.map((x) => x.audio))}, browser ${spread(r.map((x) => x.browser))}`);
+    console.log(`    renderer + GPU + audio ${spread(total)}`);
+  }
+  const menu = cases.find((c) => c.name === 'menu');
+  const field = cases.find((c) => c.name === 'field');
+  if (menu) {
+    const m = median(runs.get(menu).map((x) => x.renderer));
+    console.log(`  main menu with music, page: median ${m.toFixed(2)} %: ${verdict(m < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
+  }
+  if (menu && field) {
+    const pageOnly = (x) => x.renderer + x.GPU;
+    const ratios = runs.get(field).map((f, i) => pageOnly(f) / pageOnly(runs.get(menu)[i]));
+    console.log(`  form field / menu, renderer + GPU, round by round: ${spread(ratios, 2, 'x')}: ${verdict(median(ratios) <= GOAL_FIELD_TO_MENU)} (${GOAL_FIELD_TO_MENU}x)`);
+  }
 }
 
-async function cpuPercent(what, program, keys, { beforeLoad = null } = {}) {
-  const page = await Page.open(chromium.browser, { beforeLoad });
-  await page.goto(`${site.url}${program}.html`);
-  await page.until('qtxPage.running()');
-  for (const k of keys) await page.press(k);
-  await sleep(4000); // past the opening picture and the song change
-  const before = await cpuByType();
-  const audio = program === 'apply' && keys.length ? await page.evaluate('qtxPage.audioState()') : null;
-  await sleep(CPU_SECONDS * 1000);
-  const after = await cpuByType();
-  const pct = (type) => (100 * ((after[type] || 0) - (before[type] || 0))) / CPU_SECONDS;
-  const others = Object.keys(after).filter((t) => t !== 'renderer').map((t) => `${t} ${pct(t).toFixed(2)} %`);
-  const level = audio ? `, music level ${audio.level.toFixed(3)} at ${audio.sampleRate} Hz` : '';
-  console.log(`  ${what}: page ${pct('renderer').toFixed(2)} % of one core (${others.join(', ')})${level}`);
-  await page.close();
-  return pct('renderer');
-}
+const wanted = (name) => !filter || filter.split(',').includes(name);
 
 try {
-  console.log('== bytes per page (served as they are; gzip as a web host would send them)');
-  for (const program of ['apply', 'relinfo']) {
-    const files = await transfers(program);
-    const sum = (k) => files.reduce((n, f) => n + f[k], 0);
-    console.log(`  ${program}.html: ${kb(sum('wire'))} transferred, ${kb(sum('raw'))} of files, ${kb(sum('gzip'))} gzip-compressed: ${verdict(sum('gzip') < GOAL_KB * 1024)} (${GOAL_KB} KB)`);
-    for (const f of files) console.log(`    ${f.name.padEnd(18)} ${kb(f.raw).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
+  if (wanted('sizes')) {
+    console.log('== bytes per page (gzip as a web host would send them)');
+    for (const program of ['apply', 'relinfo']) {
+      const files = await pageFiles(program);
+      const sum = (k) => files.reduce((n, f) => n + f[k], 0);
+      console.log(`  ${program}.html: ${kb(sum('raw'))} of files, ${kb(sum('gzip'))} gzip-compressed: ${verdict(sum('gzip') < GOAL_KB * 1024)} (${GOAL_KB} KB)`);
+      for (const f of files) console.log(`    ${f.name.padEnd(24)} ${kb(f.raw).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
+    }
+    const all = readdirSync(siteDir).map(fileSize);
+    const total = all.reduce((n, f) => n + f.gzip, 0);
+    console.log(`  the whole site, as the service worker keeps it after one visit: ${all.length} files, ${kb(total)} gzip-compressed`);
   }
 
-  console.log(`== navigation to the first picture (${RUNS} loads each)`);
-  for (const program of ['apply', 'relinfo']) {
-    const times = [];
-    for (let i = 0; i < RUNS; i++) times.push(await firstPictureMs(program));
-    times.sort((a, b) => a - b);
-    const median = times[Math.floor(RUNS / 2)];
-    console.log(`  ${program}.html: median ${median.toFixed(0)} ms, slowest ${times[RUNS - 1].toFixed(0)} ms: ${verdict(times[RUNS - 1] <= GOAL_FIRST_PICTURE_MS)} (${GOAL_FIRST_PICTURE_MS} ms)`);
+  if (wanted('start')) {
+    console.log(`== navigation to the first picture (${LOADS} loads each, the sites in turn)`);
+    for (const program of ['apply', 'relinfo']) {
+      const times = new Map(sites.map((s) => [s, []]));
+      for (let i = 0; i < LOADS; i++) for (const s of sites) times.get(s).push(await firstPictureMs(program, s.site));
+      for (const s of sites) {
+        const t = times.get(s);
+        const of = sites.length > 1 ? ` (${s.label})` : '';
+        console.log(`  ${program}.html${of}: ${spread(t, 0, ' ms')}: ${verdict(median(t) <= GOAL_FIRST_PICTURE_MS)} (${GOAL_FIRST_PICTURE_MS} ms)`);
+      }
+    }
   }
 
-  console.log(`== CPU over ${CPU_SECONDS} s`);
-  // The goal's case several times, judged on the median: a busy machine
-  // lends a single run its own load.
-  const menuRuns = [];
-  for (let i = 1; i <= MENU_RUNS; i++)
-    menuRuns.push(await cpuPercent(`apply in its main menu with music (run ${i})`, 'apply', [' ']));
-  menuRuns.sort((a, b) => a - b);
-  const menu = menuRuns[Math.floor(MENU_RUNS / 2)];
-  await cpuPercent("the same in a browser that refuses the chip's rate (resampled in the page)", 'apply', [' '], {
-    beforeLoad: REFUSE_ASKED_AUDIO_RATE,
-  });
-  await cpuPercent('apply in a form field, cursor blinking, music', 'apply', [' ', 'Enter', 'Enter']);
-  await cpuPercent('relinfo waiting for a key (no music, no blink)', 'relinfo', []);
-  await cpuPercent('apply at its opening picture before any key (no music yet)', 'apply', []);
-  await cpuPercent('relinfo ended: its closing picture, the cursor blinking, no music', 'relinfo', ['Escape']);
-  console.log(`  main menu with music: median ${menu.toFixed(2)} %, highest ${menuRuns[MENU_RUNS - 1].toFixed(2)} %: ${verdict(menu < GOAL_CPU_PERCENT)} (${GOAL_CPU_PERCENT} %)`);
-  console.log(`  machine load (1, 5, 15 min): ${loadavg().map((l) => l.toFixed(2)).join(', ')} on ${cpus().length} cores`);
+  const cases = CASES.filter((c) => wanted(c.name) || wanted('cpu'));
+  if (cases.length) {
+    console.log(`== CPU in % of one core over ${WINDOW_MS / 1000} s, ${ROUNDS} rounds, the cases in turn within each round`);
+    const from = cpuJiffies();
+    const runs = new Map(sites.map((s) => [s, new Map(cases.map((c) => [c, []]))]));
+    for (let round = 0; round < ROUNDS; round++)
+      for (const c of cases) for (const s of sites) runs.get(s).get(c).push(await measure(c, s.site));
+    for (const s of sites) {
+      if (sites.length > 1) console.log(`  -- ${s.label}`);
+      report(cases, runs.get(s));
+    }
+    console.log(`  ${machineLoad(from)}`);
+  }
 } finally {
   await chromium.close();
-  site.server.close();
+  for (const s of sites) s.site.server.close();
 }

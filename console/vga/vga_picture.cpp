@@ -54,18 +54,19 @@ void draw_cell(Image &img, int left, int top, uint8_t ch, uint8_t attr, const Ce
     }
 }
 
-// The cursor takes the colour of the text under it: the cell's bottom rows,
-// or all of it when solid.
 void draw_cursor(const con::Screen &s, const CellStyle &style, Image &img) {
-    if (s.cursor_type == 0 || !s.view().contains(s.cursor_x, s.cursor_y)) return;
-    const int h = style.glyph_height, w = style.cell_width();
-    const uint32_t rgb = kPalette[con::foreground_of(s.attr(s.cursor_x, s.cursor_y))];
-    const int first = s.cursor_type == 1 ? 0 : h - kUnderlineRows;
-    for (int py = first; py < h; ++py) {
-        uint8_t *p = pixel_at(img, (s.cursor_x - 1) * w, (s.cursor_y - 1) * h + py);
-        for (int px = 0; px < w; ++px, p += kBytesPerPixel)
-            put(p, rgb);
+    const CursorBox box = cursor_box(s, style);
+    for (int py = box.y; py < box.y + box.h; ++py) {
+        uint8_t *p = pixel_at(img, box.x, py);
+        for (int px = 0; px < box.w; ++px, p += kBytesPerPixel)
+            put(p, box.rgb);
     }
+}
+
+CellStyle picture_style(const con::Screen &s) {
+    CellStyle style;
+    style.glyph_height = kPictureHeight / s.rows;
+    return style;
 }
 
 } // namespace
@@ -75,6 +76,20 @@ uint32_t Image::pixel(int x, int y) const {
         &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
               kBytesPerPixel];
     return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+// The cursor takes the colour of the text under it: the cell's bottom rows,
+// or all of it when solid.
+CursorBox cursor_box(const con::Screen &s, const CellStyle &style) {
+    if (s.cursor_type == 0 || !s.view().contains(s.cursor_x, s.cursor_y)) return {};
+    const int h = style.glyph_height, w = style.cell_width();
+    const int first = s.cursor_type == 1 ? 0 : h - kUnderlineRows;
+    return {(s.cursor_x - 1) * w, (s.cursor_y - 1) * h + first, w, h - first,
+            kPalette[con::foreground_of(s.attr(s.cursor_x, s.cursor_y))]};
+}
+
+CursorBox picture_cursor_box(const con::Screen &s) {
+    return cursor_box(s, picture_style(s));
 }
 
 int glyph_height_for_rows(int rows) {
@@ -113,8 +128,7 @@ void draw_screen(const con::Screen &s, const CellStyle &style, bool cursor_visib
 }
 
 void draw_picture(const con::Screen &s, BlinkPhase phase, Image &out) {
-    CellStyle style;
-    style.glyph_height = kPictureHeight / s.rows;
+    CellStyle style = picture_style(s);
     style.blink = phase.text_visible ? Blink::kVisible : Blink::kHidden;
     draw_screen(s, style, phase.cursor_visible, out);
 }

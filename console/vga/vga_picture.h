@@ -61,6 +61,17 @@ long long next_blink_change(long long ms, bool cursor_shown);
 // Whether anything on `s` changes with the phase.
 bool blinks(const con::Screen &s);
 
+// Where the cursor of `s` shows in a picture drawn in `style`, and in which
+// colour (0xRRGGBB); w and h are 0 when no cursor shows.
+struct CursorBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t rgb = 0;
+    bool operator==(const CursorBox &) const = default;
+};
+CursorBox cursor_box(const con::Screen &s, const CellStyle &style);
+// The same in draw_picture's picture.
+CursorBox picture_cursor_box(const con::Screen &s);
+
 // `cells` as pixels, into `out` (resized to fit).
 void draw_cells(con::CellView cells, const CellStyle &style, Image &out);
 // The rows of the screen's mode, with its cursor when `cursor_visible`.

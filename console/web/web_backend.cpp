@@ -1,9 +1,12 @@
 // The PC text display in a web page: the screen as the VGA draws it, on a
 // canvas the page scales to a 4:3 frame; keys from the page's key events.
 // Waiting gives the page back to the browser until a key comes or the
-// deadline or the next blink change is reached, so an idle page sleeps.
+// deadline or the next blink of the text is reached, so an idle page sleeps.
+// The cursor is the page's to draw and blink over the canvas: a canvas
+// redrawn at each of its blinks costs the browser a whole new frame.
 #include "backend.h"
 #include "dom_keys.h"
+#include "text_mirror.h"
 #include "vga_picture.h"
 
 #include <emscripten/emscripten.h>
@@ -49,6 +52,11 @@ Area changed_area(const vga::Image &now, const vga::Image &before) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// The cursor's box in picture pixels (w 0: none), its colour, and how long
+// it shows and then hides in each blink.
+EM_JS(void, show_cursor, (int x, int y, int w, int h, int rgb, int half_period_ms),
+      { Module.qtxCursor(x, y, w, h, rgb, half_period_ms); });
+
 // Waits up to `timeout_ms` (forever when negative) for key bytes, and takes
 // up to `room` of them.
 EM_ASYNC_JS(int, wait_for_keys, (int timeout_ms, unsigned char *out, int room), {
@@ -71,17 +79,20 @@ class WebBackend final : public Backend {
         shown_ = s;
         for (PhasePicture &p : phase_pictures_)
             p.drawn = false;
+        text_blinks_ = blinking_text(s);
         have_screen_ = true;
-        if (!input_pending) draw();
+        if (input_pending) return;
+        draw();
+        place_cursor();
+        text_.show(s);
     }
 
     void wait_input(long long deadline_ms, KeyQueue &q) override {
         for (;;) {
             long long now = now_ms();
             long long wake = deadline_ms;
-            if (have_screen_ && vga::blinks(shown_)) {
-                long long change = started_at_ + vga::next_blink_change(now - started_at_,
-                                                                        shown_.cursor_type != 0);
+            if (have_screen_ && text_blinks_) {
+                long long change = started_at_ + vga::next_blink_change(now - started_at_, false);
                 if (wake < 0 || change < wake) wake = change;
             }
             bool due = deadline_ms >= 0 && now >= deadline_ms;
@@ -92,7 +103,7 @@ class WebBackend final : public Backend {
                                   bytes, static_cast<int>(sizeof bytes));
             for (int i = 0; i < n; ++i)
                 q.push(bytes[i]);
-            if (have_screen_ && phase() != drawn_phase_) draw();
+            if (have_screen_ && text_visible() != drawn_text_visible_) draw();
             if (n > 0 || due) return;
         }
     }
@@ -108,37 +119,55 @@ class WebBackend final : public Backend {
     void shutdown(const Screen &s) override { present(s, false); }
 
   private:
-    vga::BlinkPhase phase() { return vga::blink_phase_at(now_ms() - started_at_); }
+    bool text_visible() { return vga::blink_phase_at(now_ms() - started_at_).text_visible; }
 
-    // The screen's picture in `p`, drawn once for each phase it blinks through.
-    const vga::Image &picture_in(vga::BlinkPhase p) {
-        PhasePicture &slot = phase_pictures_[(p.text_visible ? 2 : 0) + (p.cursor_visible ? 1 : 0)];
+    // Whether any cell blinks, the cursor aside.
+    static bool blinking_text(const Screen &s) {
+        Screen without_cursor = s;
+        without_cursor.cursor_type = 0;
+        return vga::blinks(without_cursor);
+    }
+
+    // The screen's picture with its text in `visible` phase, drawn once each.
+    const vga::Image &picture_in(bool visible) {
+        PhasePicture &slot = phase_pictures_[visible ? 1 : 0];
         if (!slot.drawn) {
-            vga::draw_picture(shown_, p, slot.image);
+            vga::draw_picture(shown_, vga::BlinkPhase{visible, false}, slot.image);
             slot.drawn = true;
         }
         return slot.image;
     }
 
-    // A blink changes a few cells: only those go to the page.
+    // Only what changed goes to the page.
     void draw() {
-        drawn_phase_ = phase();
-        const vga::Image &picture = picture_in(drawn_phase_);
+        drawn_text_visible_ = text_visible();
+        const vga::Image &picture = picture_in(drawn_text_visible_);
         Area a = changed_area(picture, on_page_);
         if (a.w == 0) return;
         show_picture(picture.rgba.data(), picture.width, picture.height, a.x, a.y, a.w, a.h);
         on_page_ = picture;
     }
 
+    void place_cursor() {
+        const vga::CursorBox box = vga::picture_cursor_box(shown_);
+        if (box == cursor_on_page_) return;
+        show_cursor(box.x, box.y, box.w, box.h, static_cast<int>(box.rgb),
+                    static_cast<int>(vga::kCursorHalfPeriodMs));
+        cursor_on_page_ = box;
+    }
+
     Screen shown_;
+    TextMirror text_;
     bool have_screen_ = false;
-    vga::BlinkPhase drawn_phase_;
+    bool text_blinks_ = false;
+    bool drawn_text_visible_ = true;
     struct PhasePicture {
         bool drawn = false;
         vga::Image image;
     };
-    PhasePicture phase_pictures_[4]; // of shown_, by text and cursor phase
+    PhasePicture phase_pictures_[2]; // of shown_, by the text's phase
     vga::Image on_page_;             // what the canvas shows
+    vga::CursorBox cursor_on_page_;
     long long started_at_ = 0;
 };
 

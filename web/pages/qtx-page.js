@@ -41,6 +41,8 @@
     const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
     canvas.style.width = w + 'px';
     canvas.style.height = w * shape + 'px';
+    // The frame may have moved without changing its size (the touch keys).
+    if (window.qtxCursor) qtxCursor.place();
     return w >= READABLE_WIDTH;
   }
   window.addEventListener('resize', fitFrame);
@@ -266,10 +268,13 @@
 
   function start() {
     endedLine.hidden = true;
+    if (window.qtxCursor) qtxCursor.hide();
     keyBytes = [];
     keyWaiter = null;
     const instance = {
       qtxShow: show,
+      qtxText: (...screen) => window.qtxScreenText && qtxScreenText.show(...screen),
+      qtxCursor: (...box) => window.qtxCursor && qtxCursor.show(...box),
       qtxKeys: keysOrTimeout,
       qtxPlayer: (kind, bytes, polling) => audio.command(kind, bytes, polling),
       qtxDownload: download,
