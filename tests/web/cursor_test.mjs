@@ -4,7 +4,7 @@
 //   node tests/web/cursor_test.mjs SITE_DIR [NAME_FILTER]
 import { inflateSync } from 'node:zlib';
 import { sleep } from './lib/cdp.mjs';
-import { assert, runTests, test } from './lib/page_tests.mjs';
+import { assert, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
 if (!siteDir) {
@@ -105,4 +105,4 @@ test('cursor: it blinks on the page while the canvas stays the same', async (con
   assert((await fingerprintOfCanvas(page)) === canvasBefore, 'the canvas changed while the cursor blinked');
 });
 
-await runTests(siteDir, filter);
+await runTests({ siteDir, filter });

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../web/serve.mjs';
-import { assert, runTests, test } from './lib/page_tests.mjs';
+import { assert, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
 if (!siteDir) {
@@ -131,4 +131,4 @@ test('offline: the manifest names the site, its icons and a black standalone win
   }
 });
 
-await runTests(siteDir, filter);
+await runTests({ siteDir, filter });

@@ -3,7 +3,7 @@
 // lit menu item, the question being answered, and the bottom row.
 //   node tests/web/screen_reader_test.mjs SITE_DIR [NAME_FILTER]
 import { sleep } from './lib/cdp.mjs';
-import { assert, runTests, test } from './lib/page_tests.mjs';
+import { assert, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
 if (!siteDir) {
@@ -149,4 +149,4 @@ test('screen reader: relinfo\'s rows follow its scrolling', async (context) => {
   await untilHeard(page, 'the first rows again', (h) => h.rows.some((r) => r.includes(FIRST_ROW)));
 });
 
-await runTests(siteDir, filter);
+await runTests({ siteDir, filter });

@@ -133,8 +133,15 @@ export async function downloadsOf(page, folder) {
 
 // ------------------------------------------------------------ the pages
 
+// Any content policy violation becomes a page error.
+const REPORT_POLICY_VIOLATIONS = `addEventListener('securitypolicyviolation', (e) =>
+  console.error('policy violation: ' + e.violatedDirective + ' ' + e.blockedURI));`;
+
 export async function openPage(options = {}) {
-  const page = await Page.open(chromium.browser, options);
+  const page = await Page.open(chromium.browser, {
+    ...options,
+    beforeLoad: REPORT_POLICY_VIOLATIONS + (options.beforeLoad || ''),
+  });
   openPages.push(page);
   return page;
 }
@@ -153,17 +160,19 @@ export async function openProgram(program, { setup = null, ...options } = {}) {
 // ------------------------------------------------------------ running them
 
 // Runs the tests whose name holds `filter`; ends the process with their verdict.
-export async function runTests({ siteDir, expected: tool, filter }) {
+// Each test is given the served site, the browser and a way to open pages.
+export async function runTests({ siteDir, expected: tool = null, filter }) {
   expectedTool = tool;
   site = await serve(siteDir);
   chromium = await launchChromium();
+  const context = { siteDir, site, chromium, open: openPage };
   let failed = 0;
   try {
     for (const t of tests) {
       if (filter && !t.name.includes(filter)) continue;
       const started = Date.now();
       try {
-        await t.fn();
+        await t.fn(context);
         const problems = openPages.flatMap((p) => p.problems);
         if (problems.length) throw new Error(`the page reported errors:\n  ${problems.join('\n  ')}`);
         console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
