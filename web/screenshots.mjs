@@ -1,7 +1,7 @@
 // Takes the pictures of both pages that docs/ and the index page show:
 // apply in its main menu, relinfo as it opens. Each is the page at 760 x 600
 // with the screen in its 720 x 540 frame.
-//   node --experimental-websocket web/screenshots.mjs SITE_DIR OUT_DIR
+//   node web/screenshots.mjs SITE_DIR OUT_DIR
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, Page, sleep } from '../tests/web/lib/cdp.mjs';

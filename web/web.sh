@@ -9,7 +9,7 @@ jobs=$(nproc)
 # emscripten's JavaScript optimizer takes Debian's acorn from here.
 export NODE_PATH=/usr/share/nodejs
 site=build-web/site
-browser_node=(node --experimental-websocket)
+browser_node=(node)
 
 build_site() { # build_site yes|no [NATIVE_TARGET...]: the desktop pieces (with its tests or
     # not) first, then the pages
@@ -30,6 +30,7 @@ serve)
     ;;
 tests)
     build_site yes web_expected apply_songs
+    "${browser_node[@]}" tests/web/websocket_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
     ;;
 bench)

@@ -1,7 +1,7 @@
 // Both pages in headless Chromium, against the same programs run on the
 // headless display (web_expected): the pictures, the keys, the saved form, the
 // music, the end of a program; no page may report an error.
-//   node --experimental-websocket tests/web/browser_test.mjs SITE_DIR WEB_EXPECTED SONGS_DIR [NAME_FILTER]
+//   node tests/web/browser_test.mjs SITE_DIR WEB_EXPECTED SONGS_DIR [NAME_FILTER]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

@@ -1,10 +1,10 @@
 // Drives the system's Chromium over its DevTools protocol: start it headless,
-// open pages, press keys, read values back. Needs node's WebSocket
-// (node --experimental-websocket on node 20).
+// open pages, press keys, read values back.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { WebSocketClient } from './websocket.mjs';
 
 class Connection {
   constructor(url) {
@@ -14,12 +14,10 @@ class Connection {
     this.listeners = new Set();
   }
 
-  open() {
-    return new Promise((resolve, reject) => {
-      this.ws = new WebSocket(this.url);
-      this.ws.onopen = () => resolve();
-      this.ws.onerror = (e) => reject(new Error(`DevTools connection failed: ${e.message || e}`));
-      this.ws.onmessage = (e) => this.receive(JSON.parse(e.data));
+  async open() {
+    const onmessage = (text) => this.receive(JSON.parse(text));
+    this.ws = await WebSocketClient.open(this.url, { onmessage }).catch((e) => {
+      throw new Error(`DevTools connection failed: ${e.message}`);
     });
   }
 
