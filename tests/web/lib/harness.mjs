@@ -178,7 +178,11 @@ export async function runTests({ siteDir, expected: tool = null, filter }) {
         console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
       } catch (e) {
         failed++;
-        console.log(`FAIL  ${t.name}\n      ${e.message}`);
+        // What the page reported often says why the test failed.
+        const problems = openPages.flatMap((p) => p.problems);
+        const reported = problems.length && !e.message.startsWith('the page reported errors') ?
+          `\n      the page reported:\n        ${problems.join('\n        ')}` : '';
+        console.log(`FAIL  ${t.name}\n      ${e.message}${reported}`);
       } finally {
         for (const p of openPages) await p.close().catch(() => {});
         openPages = [];
