@@ -107,9 +107,11 @@
     // At the chip's rate where the browser allows, so that the browser's own
     // resampler takes the music to the device's rate.
     makeContext() {
-      // Music, not a game: the browser's playback buffers (about 23 ms, as
-      // long as the desktop's) wake the audio thread half as often.
-      const options = { latencyHint: 'playback' };
+      // Music, not a game: buffers of about 40 ms wake the audio threads half
+      // as often as the browser's playback ones (about 20 ms). Calls land on
+      // the audio up to one buffer late, so longer ones would put the song
+      // out of step with the program.
+      const options = { latencyHint: 0.04 };
       try {
         return new AudioContext({ ...options, sampleRate: CHIP_RATE });
       } catch (error) {
