@@ -149,6 +149,10 @@ const NAMED_KEYS = {
 };
 for (let n = 1; n <= 12; n++) NAMED_KEYS[`F${n}`] = [`F${n}`, 111 + n];
 
+// Chromium asks a page's origin for this file by itself while DevTools is
+// attached; what becomes of that request is no fault of the page.
+const BROWSERS_OWN_REQUEST = '/.well-known/appspecific/com.chrome.devtools.json';
+
 export class Page {
   constructor(browser, sessionId, targetId) {
     this.browser = browser;
@@ -163,15 +167,17 @@ export class Page {
     browser.on(
       'Runtime.consoleAPICalled',
       (p) => {
-        if (p.type === 'error' || p.type === 'assert')
-          this.problems.push(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
+        const text = p.args.map((a) => a.value ?? a.description).join(' ');
+        if ((p.type === 'error' || p.type === 'assert') && !text.includes(BROWSERS_OWN_REQUEST))
+          this.problems.push(`console.${p.type}: ${text}`);
       },
       sessionId,
     );
     browser.on(
       'Log.entryAdded',
       (p) => {
-        if (p.entry.level === 'error') this.problems.push(`log: ${p.entry.text} ${p.entry.url || ''}`);
+        const text = `${p.entry.text} ${p.entry.url || ''}`;
+        if (p.entry.level === 'error' && !text.includes(BROWSERS_OWN_REQUEST)) this.problems.push(`log: ${text}`);
       },
       sessionId,
     );
