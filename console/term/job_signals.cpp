@@ -5,6 +5,7 @@
 #include "default_action.h"
 #include "last_words.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -29,17 +30,33 @@ void notify(char what) {
     if (g_pipe[1] >= 0) (void)!write(g_pipe[1], &what, 1);
 }
 
+// Continues seen by any thread's handler: a stop whose continue came while
+// the terminal was being given back must not stop the program after it.
+std::atomic<unsigned> g_continues{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "used in signal handlers");
+
+bool continued_since(unsigned seen) {
+    sigset_t pending;
+    // This handler blocks SIGCONT, so a continue meant for this thread waits.
+    return g_continues.load() != seen ||
+           (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1);
+}
+
 extern "C" void on_stop_signal(int sig) {
     int saved_errno = errno;
+    const unsigned seen = g_continues.load();
     tty_modes::give_back();
-    default_action::take(sig); // stops here until continued
-    sigaction(sig, &g_stop_action, nullptr);
+    if (!continued_since(seen)) {
+        default_action::take(sig); // stops here until continued
+        sigaction(sig, &g_stop_action, nullptr);
+    }
     notify(kResumed);
     errno = saved_errno;
 }
 
 extern "C" void on_continue_signal(int) {
     int saved_errno = errno;
+    g_continues.fetch_add(1);
     notify(kResumed);
     errno = saved_errno;
 }
