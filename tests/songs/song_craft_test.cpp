@@ -9,7 +9,7 @@
 #include "score_compiler.h"
 #include "song_figures.h"
 #include "song_renderer.h"
-#include "spectrum.h"
+#include "energy_bands.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST(SongChecks, TheSpectrumPlacesASineAndTheSeamHearsAJump) {
     for (std::size_t i = 0; i < tone.size(); ++i)
         tone[i] =
             static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 1000 * i / kRate));
-    const Spectrum s(tone, kRate);
+    const EnergyBands s(tone, kRate);
     EXPECT_GT(s.share(900, 1100), 0.99);
     EXPECT_NEAR(s.centroid(), 1000, 30);
 

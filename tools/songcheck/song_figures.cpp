@@ -1,7 +1,7 @@
 #include "song_figures.h"
 
 #include "channel_render.h"
-#include "spectrum.h"
+#include "energy_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +45,13 @@ SongFigures song_figures(const std::vector<std::uint8_t> &module, int rate) {
     const auto solo = [&](unsigned c) {
         return render_frames(solo_channel(module, c), pass, rate);
     };
-    const Spectrum kick(solo(kKickChannel), rate);
+    const EnergyBands kick(solo(kKickChannel), rate);
     f.kick_under_250 = kick.share(0, 250);
     f.kick_body = kick.share(80, 250);
-    const Spectrum snare(solo(kSnareChannel), rate);
+    const EnergyBands snare(solo(kSnareChannel), rate);
     f.snare_above_10k = snare.share(10000, rate / 2.0 + 1);
     f.snare_body = snare.share(150, 4000);
-    f.hat_centroid = Spectrum(solo(kHatChannel), rate).centroid();
+    f.hat_centroid = EnergyBands(solo(kHatChannel), rate).centroid();
 
     for (unsigned c = kFirstMelodicChannel; c < f.clicks.size(); ++c) {
         f.clicks[c] = count_key_on_clicks(notes, c, solo(c), rate);

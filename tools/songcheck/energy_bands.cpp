@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "energy_bands.h"
 
 #include "fft.h"
 
@@ -15,7 +15,7 @@ constexpr std::size_t kSize = 2048;
 
 } // namespace
 
-Spectrum::Spectrum(std::span<const std::int16_t> samples, int rate)
+EnergyBands::EnergyBands(std::span<const std::int16_t> samples, int rate)
     : power_(kSize / 2 + 1), rate_(rate) {
     std::vector<double> window(kSize);
     for (std::size_t i = 0; i < kSize; ++i)
@@ -30,7 +30,7 @@ Spectrum::Spectrum(std::span<const std::int16_t> samples, int rate)
     }
 }
 
-double Spectrum::share(double lo, double hi) const {
+double EnergyBands::share(double lo, double hi) const {
     double in = 0, all = 0;
     for (std::size_t k = 1; k < power_.size(); ++k) {
         const double f = static_cast<double>(k) * rate_ / kSize;
@@ -40,7 +40,7 @@ double Spectrum::share(double lo, double hi) const {
     return all > 0 ? in / all : 0;
 }
 
-double Spectrum::centroid() const {
+double EnergyBands::centroid() const {
     double weighted = 0, all = 0;
     for (std::size_t k = 1; k < power_.size(); ++k) {
         weighted += power_[k] * static_cast<double>(k) * rate_ / kSize;

@@ -9,9 +9,9 @@
 
 namespace qtx::songcheck {
 
-class Spectrum {
+class EnergyBands {
   public:
-    Spectrum(std::span<const std::int16_t> samples, int rate);
+    EnergyBands(std::span<const std::int16_t> samples, int rate);
     // Share of the energy between lo and hi Hz, 0..1.
     double share(double lo, double hi) const;
     // The energy-weighted mean frequency, Hz.
