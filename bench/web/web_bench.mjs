@@ -106,17 +106,22 @@ async function cpuOver(ms) {
 const CASES = [
   { name: 'menu', what: 'apply in its main menu with music', program: 'apply', keys: [' '] },
   { name: 'field', what: 'apply in a form field, cursor blinking, music', program: 'apply', keys: [' ', 'Enter', 'Enter'] },
-  // What any blink costs this browser: a bare page with a 9 x 2 box shown and
-  // hidden at the cursor's rate, nothing else running.
+  // What a blink alone costs this browser: a bare page with a 9 x 2 canvas
+  // blinked at the cursor's rate by the pages' own worker, nothing else
+  // running. No page can show a blinking cursor for less.
   {
     name: 'blink',
-    what: 'the index page with only a small box blinking at the cursor\'s rate (what a blink costs)',
+    what: "the index page with only a small canvas blinked by the cursor's worker (what a blink costs)",
     page: 'index.html',
     keys: [],
-    inject: `const box = document.createElement('div');
-      box.style.cssText = 'position:absolute;left:8px;top:8px;width:9px;height:2px;background:#5ff';
+    inject: `const box = document.createElement('canvas');
+      box.width = 1; box.height = 1;
+      box.style.cssText = 'position:absolute;left:8px;top:8px;width:9px;height:2px';
       document.body.append(box);
-      setInterval(() => (box.hidden = !box.hidden), 114);`,
+      const offscreen = box.transferControlToOffscreen();
+      const worker = new Worker('cursor-blink.js');
+      worker.postMessage({ canvas: offscreen }, [offscreen]);
+      worker.postMessage({ colour: '#55ffff', halfPeriodMs: 114 });`,
   },
   { name: 'resampled', what: "menu with music, a browser that refuses the chip's rate", program: 'apply', keys: [' '], beforeLoad: REFUSE_ASKED_AUDIO_RATE },
   { name: 'opening', what: 'apply at its opening picture before any key (no music yet)', program: 'apply', keys: [] },
@@ -192,6 +197,11 @@ function report(cases, runs) {
     const pageOnly = (x) => x.renderer + x.GPU;
     const ratios = runs.get(field).map((f, i) => pageOnly(f) / pageOnly(runs.get(menu)[i]));
     console.log(`  form field / menu, renderer + GPU, round by round: ${spread(ratios, 2, 'x')}: ${verdict(median(ratios) <= GOAL_FIELD_TO_MENU)} (${GOAL_FIELD_TO_MENU}x)`);
+    const blink = cases.find((c) => c.name === 'blink');
+    if (blink) {
+      const floors = runs.get(blink).map((b, i) => (pageOnly(runs.get(menu)[i]) + pageOnly(b)) / pageOnly(runs.get(menu)[i]));
+      console.log(`  the least a field could cost, (menu + a bare blink) / menu, round by round: ${spread(floors, 2, 'x')}`);
+    }
   }
 }
 

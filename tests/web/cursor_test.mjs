@@ -2,7 +2,6 @@
 // the colour of the text under it, blinking at the VGA's rate, while the
 // canvas itself stays as it is.
 //   node tests/web/cursor_test.mjs SITE_DIR [NAME_FILTER]
-import { inflateSync } from 'node:zlib';
 import { sleep } from './lib/cdp.mjs';
 import { assert, runTests, test } from './lib/harness.mjs';
 
@@ -14,6 +13,7 @@ if (!siteDir) {
 
 const CURSOR_HALF_PERIOD_MS = 114; // 8 frames of the VGA's 70 Hz
 const BRIGHT_CYAN = [0x55, 0xff, 0xff]; // the answers' colour
+const BRIGHT_CYAN_CSS = '#55ffff';
 
 async function openProgram(context, program) {
   const page = await context.open();
@@ -31,24 +31,22 @@ const cursorBox = (page) =>
     const r = c.getBoundingClientRect();
     const sx = s.width / 720, sy = s.height / 400;
     return { x: Math.round((r.left - s.left) / sx), y: Math.round((r.top - s.top) / sy),
-             w: Math.round(r.width / sx), h: Math.round(r.height / sy), src: c.src };
+             w: Math.round(r.width / sx), h: Math.round(r.height / sy),
+             colour: c.dataset.colour, halfPeriodMs: Number(c.dataset.halfPeriodMs) };
   })()`);
 
-// The frames of an animated PNG: each frame's delay in ms and its RGBA pixels.
-function apngFrames(dataUrl) {
-  const png = Buffer.from(dataUrl.split(',')[1], 'base64');
-  const frames = [];
-  for (let at = 8; at < png.length; ) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const data = png.subarray(at + 8, at + 8 + length);
-    if (type === 'fcTL') frames.push({ delayMs: (1000 * data.readUInt16BE(20)) / data.readUInt16BE(22) });
-    if (type === 'IDAT') frames.at(-1).rgba = [...inflateSync(data).subarray(1)];
-    if (type === 'fdAT') frames.at(-1).rgba = [...inflateSync(data.subarray(4)).subarray(1)];
-    at += 12 + length;
-  }
-  return frames;
-}
+// The colour at the middle of a screenshot (a PNG as base64), decoded by
+// the page.
+const middleColour = (page, png) =>
+  page.evaluate(`(async () => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,${png}';
+    await image.decode();
+    const c = new OffscreenCanvas(image.width, image.height);
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return [...g.getImageData(image.width >> 1, image.height >> 1, 1, 1).data.slice(0, 3)];
+  })()`);
 
 const fingerprintOfCanvas = (page) =>
   page.evaluate(`(() => {
@@ -82,27 +80,40 @@ for (const c of CASES)
       if (Date.now() > end) throw new Error(`the cursor is at ${got}, not ${want}`);
     }
     if (!box) return;
-    const [shown, hidden] = apngFrames(box.src);
-    assert(shown.delayMs === CURSOR_HALF_PERIOD_MS && hidden.delayMs === CURSOR_HALF_PERIOD_MS, `delays ${shown.delayMs} / ${hidden.delayMs} ms`);
-    assert(JSON.stringify(shown.rgba) === JSON.stringify([...BRIGHT_CYAN, 255]), `shown as ${shown.rgba}`);
-    assert(hidden.rgba[3] === 0, `hidden as ${hidden.rgba}`);
+    assert(box.halfPeriodMs === CURSOR_HALF_PERIOD_MS, `it blinks every ${box.halfPeriodMs} ms`);
+    assert(box.colour === BRIGHT_CYAN_CSS, `its colour is ${box.colour}`);
   });
 
-test('cursor: it blinks on the page while the canvas stays the same', async (context) => {
-  const page = await openProgram(context, 'apply');
-  for (const k of [' ', 'Enter', 'Enter']) await page.press(k);
-  await page.until("!document.getElementById('cursor').hidden", { what: 'the cursor' });
-  await sleep(500);
-  const r = await page.evaluate("document.getElementById('cursor').getBoundingClientRect().toJSON()");
-  const canvasBefore = await fingerprintOfCanvas(page);
-  const seen = new Set();
-  for (let i = 0; i < 12; i++) {
-    const { data } = await page.send('Page.captureScreenshot', { format: 'png', clip: { x: r.x, y: r.y, width: r.width, height: r.height, scale: 1 } });
-    seen.add(data);
-    await sleep(CURSOR_HALF_PERIOD_MS / 2);
-  }
-  assert(seen.size === 2, `${seen.size} different looks of the cursor's place in 12 shots`);
-  assert((await fingerprintOfCanvas(page)) === canvasBefore, 'the canvas changed while the cursor blinked');
-});
+// A browser whose workers cannot draw blinks the cursor on the page's thread.
+const NO_OFFSCREEN_CANVAS = 'delete HTMLCanvasElement.prototype.transferControlToOffscreen;';
+
+for (const { how, beforeLoad, handedOver } of [
+  { how: 'from its worker', beforeLoad: null, handedOver: true },
+  { how: "on the page's thread", beforeLoad: NO_OFFSCREEN_CANVAS, handedOver: false },
+])
+  test(`cursor: it blinks ${how} while the canvas stays the same`, async (context) => {
+    const page = await context.open({ beforeLoad });
+    await page.goto(context.site.url + 'apply.html');
+    await page.until('window.qtxPage && qtxPage.running()', { what: 'apply to run' });
+    for (const k of [' ', 'Enter', 'Enter']) await page.press(k);
+    await page.until("!document.getElementById('cursor').hidden", { what: 'the cursor' });
+    // A canvas handed to a worker has no context left for the page.
+    const given = await page.evaluate("(() => { try { document.getElementById('cursor').getContext('2d'); return false; } catch { return true; } })()");
+    assert(given === handedOver, given ? 'the cursor was handed to a worker' : 'the cursor stayed with the page');
+    await sleep(500);
+    const r = await page.evaluate("document.getElementById('cursor').getBoundingClientRect().toJSON()");
+    const canvasBefore = await fingerprintOfCanvas(page);
+    const seen = new Set();
+    for (let i = 0; i < 12; i++) {
+      const { data } = await page.send('Page.captureScreenshot', { format: 'png', clip: { x: r.x, y: r.y, width: r.width, height: r.height, scale: 1 } });
+      seen.add(data);
+      await sleep(CURSOR_HALF_PERIOD_MS / 2);
+    }
+    assert(seen.size === 2, `${seen.size} different looks of the cursor's place in 12 shots`);
+    const colours = await Promise.all([...seen].map((png) => middleColour(page, png)));
+    const lit = colours.filter((c) => JSON.stringify(c) === JSON.stringify(BRIGHT_CYAN));
+    assert(lit.length === 1, `the looks have the colours ${JSON.stringify(colours)}`);
+    assert((await fingerprintOfCanvas(page)) === canvasBefore, 'the canvas changed while the cursor blinked');
+  });
 
 await runTests({ siteDir, filter });

@@ -1,6 +1,7 @@
-// The program's cursor, drawn over its canvas as a two-frame animated image
-// that the browser blinks by itself: at each blink only the cursor's few
-// pixels change on the page, and neither the program nor the canvas wakes.
+// The program's cursor, drawn over its canvas as a one-pixel canvas of its
+// own that a worker blinks: at each blink only that canvas changes on the
+// page, and neither the program, the page's thread nor the screen's canvas
+// wakes. Without workers that draw, the page's thread blinks it.
 'use strict';
 
 (function () {
@@ -8,66 +9,43 @@
   const PICTURE_HEIGHT = 400;
 
   const canvas = document.getElementById('screen');
-  const cursor = document.createElement('img');
+  const cursor = document.createElement('canvas');
   cursor.id = 'cursor';
-  cursor.alt = '';
+  cursor.width = 1;
+  cursor.height = 1;
   cursor.setAttribute('aria-hidden', 'true');
   cursor.hidden = true;
   document.body.append(cursor);
   let box = null; // in picture pixels
+  let blinking = ''; // the colour and period the blinker has, '' when stopped
 
-  // ------------------------------------------------------------ the image
+  // ------------------------------------------------------------ the blink
 
-  const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  function crc32(bytes) {
-    let c = 0xffffffff;
-    for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  }
-  const be32 = (n) => [(n >>> 24) & 0xff, (n >>> 16) & 0xff, (n >>> 8) & 0xff, n & 0xff];
-  const be16 = (n) => [(n >>> 8) & 0xff, n & 0xff];
-  function chunk(type, data) {
-    const body = [...type].map((ch) => ch.charCodeAt(0)).concat(data);
-    return [...be32(data.length), ...body, ...be32(crc32(body))];
-  }
-  // One pixel, filter byte first, as an uncompressed zlib stream.
-  function pixelStream(rgba) {
-    const raw = [0, ...rgba];
-    let a = 1, b = 0;
-    for (const x of raw) {
-      a = (a + x) % 65521;
-      b = (b + a) % 65521;
+  const blinker = (() => {
+    if (typeof cursor.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
+      try {
+        const offscreen = cursor.transferControlToOffscreen();
+        const worker = new Worker('cursor-blink.js');
+        worker.postMessage({ canvas: offscreen }, [offscreen]);
+        return (colour, halfPeriodMs) => worker.postMessage({ colour, halfPeriodMs });
+      } catch {
+        // falls through to the page's own blink
+      }
     }
-    return [0x78, 0x01, 0x01, ...[raw.length, 0, ~raw.length & 0xff, 0xff], ...raw, ...be32(((b << 16) | a) >>> 0)];
-  }
-  // The frame control of frame `seq`: the whole 1 x 1 image for
-  // `delayNum`/`delayDen` seconds, replacing what was there.
-  const frameControl = (seq, delayNum, delayDen) =>
-    chunk('fcTL', [...be32(seq), ...be32(1), ...be32(1), ...be32(0), ...be32(0), ...be16(delayNum), ...be16(delayDen), 0, 0]);
-
-  // The cursor's colour, then nothing, each for half the period, for ever.
-  const images = new Map();
-  function blinkingPixel(rgb, halfMsNum, halfMsDen) {
-    const key = `${rgb}/${halfMsNum}/${halfMsDen}`;
-    if (!images.has(key)) {
-      const png = [
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a,
-        ...chunk('IHDR', [...be32(1), ...be32(1), 8, 6, 0, 0, 0]),
-        ...chunk('acTL', [...be32(2), ...be32(0)]),
-        ...frameControl(0, halfMsNum, halfMsDen),
-        ...chunk('IDAT', pixelStream([(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 0xff])),
-        ...frameControl(1, halfMsNum, halfMsDen),
-        ...chunk('fdAT', [...be32(2), ...pixelStream([0, 0, 0, 0])]),
-        ...chunk('IEND', []),
-      ];
-      images.set(key, `data:image/png;base64,${btoa(String.fromCharCode(...png))}`);
-    }
-    return images.get(key);
-  }
+    const context = cursor.getContext('2d');
+    let timer = 0;
+    return (colour, halfPeriodMs) => {
+      clearInterval(timer);
+      context.clearRect(0, 0, 1, 1);
+      if (!colour) return;
+      context.fillStyle = colour;
+      context.fillRect(0, 0, 1, 1);
+      cursor.style.visibility = 'visible';
+      timer = setInterval(() => {
+        cursor.style.visibility = cursor.style.visibility === 'hidden' ? 'visible' : 'hidden';
+      }, halfPeriodMs);
+    };
+  })();
 
   // ------------------------------------------------------------ its place
 
@@ -91,11 +69,18 @@
   // 0xRRGGBB; it shows for `halfPeriodMs`, then hides as long.
   function show(x, y, w, h, rgb, halfPeriodMs) {
     box = w > 0 ? { x, y, w, h } : null;
-    cursor.hidden = !box;
-    if (!box) return;
-    const src = blinkingPixel(rgb, halfPeriodMs, 1000);
-    if (cursor.src !== src) cursor.src = src;
+    // Placed before it shows: where it would first stand could lengthen the
+    // page and move the canvas under it.
     place();
+    cursor.hidden = !box;
+    const colour = box ? `#${rgb.toString(16).padStart(6, '0')}` : '';
+    const wanted = box ? `${colour}/${halfPeriodMs}` : '';
+    if (wanted !== blinking) {
+      blinker(colour, halfPeriodMs);
+      blinking = wanted;
+    }
+    cursor.dataset.colour = colour;
+    cursor.dataset.halfPeriodMs = box ? String(halfPeriodMs) : '';
   }
 
   window.qtxCursor = { show, place, hide: () => show(0, 0, 0, 0, 0, 1) };
