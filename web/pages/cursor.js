@@ -21,11 +21,12 @@
 
   // ------------------------------------------------------------ the blink
 
-  const blinker = (() => {
+  // Made at the first cursor, so that a page that shows none starts no worker.
+  function makeBlinker() {
     if (typeof cursor.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
-        const offscreen = cursor.transferControlToOffscreen();
         const worker = new Worker('cursor-blink.js');
+        const offscreen = cursor.transferControlToOffscreen();
         worker.postMessage({ canvas: offscreen }, [offscreen]);
         return (colour, halfPeriodMs) => worker.postMessage({ colour, halfPeriodMs });
       } catch {
@@ -45,7 +46,8 @@
         cursor.style.visibility = cursor.style.visibility === 'hidden' ? 'visible' : 'hidden';
       }, halfPeriodMs);
     };
-  })();
+  }
+  let blinker = null;
 
   // ------------------------------------------------------------ its place
 
@@ -76,7 +78,8 @@
     const colour = box ? `#${rgb.toString(16).padStart(6, '0')}` : '';
     const wanted = box ? `${colour}/${halfPeriodMs}` : '';
     if (wanted !== blinking) {
-      blinker(colour, halfPeriodMs);
+      if (!blinker && colour) blinker = makeBlinker();
+      if (blinker) blinker(colour, halfPeriodMs);
       blinking = wanted;
     }
     cursor.dataset.colour = colour;
