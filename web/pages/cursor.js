@@ -17,7 +17,6 @@
   cursor.hidden = true;
   document.body.append(cursor);
   let box = null; // in picture pixels
-  let blinking = ''; // the colour and period the blinker has, '' when stopped
 
   // ------------------------------------------------------------ the blink
 
@@ -75,15 +74,14 @@
     // page and move the canvas under it.
     place();
     cursor.hidden = !box;
+    // What the blinker has is kept on the element, where tests read it too.
     const colour = box ? `#${rgb.toString(16).padStart(6, '0')}` : '';
-    const wanted = box ? `${colour}/${halfPeriodMs}` : '';
-    if (wanted !== blinking) {
-      if (!blinker && colour) blinker = makeBlinker();
-      if (blinker) blinker(colour, halfPeriodMs);
-      blinking = wanted;
-    }
+    const period = box ? String(halfPeriodMs) : '';
+    if (colour === cursor.dataset.colour && period === cursor.dataset.halfPeriodMs) return;
+    if (!blinker && colour) blinker = makeBlinker();
+    if (blinker) blinker(colour, halfPeriodMs);
     cursor.dataset.colour = colour;
-    cursor.dataset.halfPeriodMs = box ? String(halfPeriodMs) : '';
+    cursor.dataset.halfPeriodMs = period;
   }
 
   window.qtxCursor = { show, place, hide: () => show(0, 0, 0, 0, 0, 1) };
