@@ -265,7 +265,9 @@ int gen_input(int gen2) {
         cprintf("%c", kPlaceholder);
         gotoxy(kBbsColumn, kBbsRow);
         unsigned char ja_nee = static_cast<unsigned char>(getch());
-        if (con::close_asked()) return 0;
+        // Only the Enter a close gives ends the question: a key typed before
+        // the close still answers it.
+        if (ja_nee == kKeyEnter && con::close_asked()) return 0;
         if (ja_nee == 'y' || ja_nee == 'Y') {
             gotoxy(kBbsColumn, kBbsRow);
             cprintf("Y");

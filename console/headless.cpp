@@ -1,5 +1,6 @@
 #include "headless.h"
 #include "backend.h"
+#include "close_request.h"
 #include "cp437.h"
 
 #include <cstdio>
@@ -65,7 +66,13 @@ class Headless final : public con::Backend {
             return;
         }
         st.clock = std::max(st.clock, at);
-        while (st.next < st.script.size() && st.script[st.next].at_ms <= st.clock) q.push(st.script[st.next++].byte);
+        while (st.next < st.script.size() && st.script[st.next].at_ms <= st.clock) {
+            const Key &k = st.script[st.next++];
+            if (k.close)
+                con::user_closed_display();
+            else
+                q.push(k.byte);
+        }
     }
     long long now_ms() override { return st.clock; }
     void bell() override { st.bells++; }
@@ -79,8 +86,12 @@ Headless the_backend;
 
 } // namespace
 
-std::vector<unsigned char> text(const std::string &s) { return {s.begin(), s.end()}; }
-std::vector<unsigned char> ext(unsigned char scan) { return {0, scan}; }
+std::vector<unsigned char> text(const std::string &s) {
+    return {s.begin(), s.end()};
+}
+std::vector<unsigned char> ext(unsigned char scan) {
+    return {0, scan};
+}
 std::vector<unsigned char> ext(pckeys::Key key, pckeys::Modifier mod) {
     return ext(pckeys::scan(key, mod));
 }
@@ -103,31 +114,61 @@ void reset(const Options &o) {
 }
 
 void keys_at(long long at_ms, const std::vector<unsigned char> &bytes) {
-    for (unsigned char b : bytes) key_at(at_ms, b);
+    for (unsigned char b : bytes)
+        key_at(at_ms, b);
 }
+
+namespace {
+void queue(const Key &k) {
+    size_t i = st.script.size();
+    while (i > st.next && st.script[i - 1].at_ms > k.at_ms)
+        --i;
+    st.script.insert(st.script.begin() + static_cast<long>(i), k);
+}
+} // namespace
 
 void key_at(long long at_ms, unsigned char byte) {
-    size_t i = st.script.size();
-    while (i > st.next && st.script[i - 1].at_ms > at_ms) --i;
-    st.script.insert(st.script.begin() + static_cast<long>(i), Key{at_ms, byte});
+    queue(Key{at_ms, byte});
+}
+void close_at(long long at_ms) {
+    queue(Key{at_ms, 0, true});
 }
 
-long long now() { return st.clock; }
-const con::Screen &screen() { return con::current_screen(); }
-const std::vector<Frame> &frames() { return st.frames; }
-void record(const std::string &what) { st.events.push_back(Event{st.clock, what}); }
-const std::vector<Event> &events() { return st.events; }
-int bells() { return st.bells; }
-const std::string &redirected_stdout() { return st.redirected; }
-bool shut_down() { return st.shut; }
+long long now() {
+    return st.clock;
+}
+const con::Screen &screen() {
+    return con::current_screen();
+}
+const std::vector<Frame> &frames() {
+    return st.frames;
+}
+void record(const std::string &what) {
+    st.events.push_back(Event{st.clock, what});
+}
+const std::vector<Event> &events() {
+    return st.events;
+}
+int bells() {
+    return st.bells;
+}
+const std::string &redirected_stdout() {
+    return st.redirected;
+}
+bool shut_down() {
+    return st.shut;
+}
 
 std::string row_text(const con::Screen &s, int row) {
     std::string out;
-    for (int x = 1; x <= con::kCols; ++x) cp437::append_utf8(out, s.ch(x, row));
+    for (int x = 1; x <= con::kCols; ++x)
+        cp437::append_utf8(out, s.ch(x, row));
     return out;
 }
 
-std::string row_text(int row) { return row_text(screen(), row); }
+std::string row_text(int row) {
+    return row_text(screen(), row);
+}
 
 int run(int (*program)()) {
     try {
@@ -150,5 +191,7 @@ int run(int (*program_main)(int, char **)) {
 } // namespace headless
 
 namespace con {
-Backend &backend() { return headless::the_backend; }
+Backend &backend() {
+    return headless::the_backend;
+}
 } // namespace con

@@ -13,6 +13,7 @@ namespace headless {
 struct Key {
     long long at_ms; // virtual time at which the key byte arrives
     unsigned char byte;
+    bool close = false; // instead of a key: the user closes the display
 };
 
 // Key bytes for common keys, as the PC delivers them.
@@ -37,7 +38,7 @@ struct Frame {
 struct ScriptEnd {};
 
 struct Options {
-    int mode = 3;             // the display's mode at start
+    int mode = 3; // the display's mode at start
     int cursor_x = 1, cursor_y = 1;
     int normal_attr = 0x07;
     bool stdout_is_display = true;
@@ -48,6 +49,8 @@ void reset(const Options &o = Options{});
 // Queue key bytes arriving at `at_ms` (all at once, in order).
 void keys_at(long long at_ms, const std::vector<unsigned char> &bytes);
 void key_at(long long at_ms, unsigned char byte);
+// The user closes the display at `at_ms`, after the keys queued for then.
+void close_at(long long at_ms);
 
 long long now();
 const con::Screen &screen();

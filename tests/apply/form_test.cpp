@@ -284,6 +284,28 @@ TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
     EXPECT_EQ(s.cursor_y, 17);
 }
 
+// A key typed just before the window's close still answers the question; the
+// close then ends every field as it stands, and the form's save question
+// comes before the program ends.
+TEST(Forms, AKeyTypedBeforeACloseStillAnswersTheBulletinBoardQuestion) {
+    const Role &courier = kRoles[0];
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            headless::reset();
+            headless::keys_at(0, to_role(courier) + repeat(kEnter, 8));
+            headless::keys_at(10000, keys("y"));
+            headless::close_at(10000);
+            headless::keys_at(20000, keys("y")); // the save question's answer
+            harness::run(apply_main);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string saved = read_file(courier.file);
+    const std::size_t at = saved.find("BBS:\xFA[");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved[at + 6], 'Y');
+}
+
 // ------------------------------------------------------------ saved files
 
 struct Answer {
