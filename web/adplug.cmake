@@ -43,7 +43,6 @@ set(emulator_sources_mame fmopl.c temuopl.cpp)
 if(NOT DEFINED emulator_sources_${player_emulator})
   message(FATAL_ERROR "No AdPlug sources known for the player's emulator '${player_emulator}'")
 endif()
-set(QTX_PLAYER_EMULATOR ${player_emulator})
 
 set(adplug_sources hsc.cpp player.cpp fprovide.cpp debug.c ${emulator_sources_${player_emulator}})
 list(TRANSFORM adplug_sources PREPEND ${adplug_dir}/)

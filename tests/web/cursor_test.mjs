@@ -3,7 +3,7 @@
 // canvas itself stays as it is.
 //   node tests/web/cursor_test.mjs SITE_DIR [NAME_FILTER]
 import { sleep } from './lib/cdp.mjs';
-import { assert, runTests, test } from './lib/harness.mjs';
+import { assert, openProgram, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
 if (!siteDir) {
@@ -14,13 +14,6 @@ if (!siteDir) {
 const CURSOR_HALF_PERIOD_MS = 114; // 8 frames of the VGA's 70 Hz
 const BRIGHT_CYAN = [0x55, 0xff, 0xff]; // the answers' colour
 const BRIGHT_CYAN_CSS = '#55ffff';
-
-async function openProgram(context, program) {
-  const page = await context.open();
-  await page.goto(context.site.url + program + '.html');
-  await page.until('window.qtxPage && qtxPage.running()', { what: `${program} to run` });
-  return page;
-}
 
 // The cursor's box in the canvas's picture pixels, or null when hidden.
 const cursorBox = (page) =>
@@ -39,9 +32,8 @@ const cursorBox = (page) =>
 // the page.
 const middleColour = (page, png) =>
   page.evaluate(`(async () => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,${png}';
-    await image.decode();
+    const bytes = Uint8Array.from(atob('${png}'), (ch) => ch.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = new OffscreenCanvas(image.width, image.height);
     const g = c.getContext('2d');
     g.drawImage(image, 0, 0);
@@ -67,8 +59,8 @@ const CASES = [
 ];
 
 for (const c of CASES)
-  test(`cursor: ${c.name}`, async (context) => {
-    const page = await openProgram(context, c.program);
+  test(`cursor: ${c.name}`, async () => {
+    const page = await openProgram(c.program);
     for (const k of c.keys) await page.press(k, { shift: k !== k.toLowerCase() });
     await page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(c.text)}))`, { what: c.text });
     const want = JSON.stringify(c.box);
@@ -91,10 +83,8 @@ for (const { how, beforeLoad, handedOver } of [
   { how: 'from its worker', beforeLoad: null, handedOver: true },
   { how: "on the page's thread", beforeLoad: NO_OFFSCREEN_CANVAS, handedOver: false },
 ])
-  test(`cursor: it blinks ${how} while the canvas stays the same`, async (context) => {
-    const page = await context.open({ beforeLoad });
-    await page.goto(context.site.url + 'apply.html');
-    await page.until('window.qtxPage && qtxPage.running()', { what: 'apply to run' });
+  test(`cursor: it blinks ${how} while the canvas stays the same`, async () => {
+    const page = await openProgram('apply', { beforeLoad });
     for (const k of [' ', 'Enter', 'Enter']) await page.press(k);
     await page.until("!document.getElementById('cursor').hidden", { what: 'the cursor' });
     // A canvas handed to a worker has no context left for the page.

@@ -61,10 +61,9 @@
     cursor.style.width = `${box.w * sx}px`;
     cursor.style.height = `${box.h * sy}px`;
   }
-  // The canvas's size and the window's are watched; a layout that moves the
-  // canvas by other means calls qtxCursor.place().
+  // The canvas's size is watched; the page's layout, which moves the canvas
+  // on a resize, calls qtxCursor.place().
   new ResizeObserver(place).observe(canvas);
-  window.addEventListener('resize', place);
 
   // x, y, w, h: the cursor in picture pixels (w 0: none); its colour as
   // 0xRRGGBB; it shows for `halfPeriodMs`, then hides as long.

@@ -119,34 +119,33 @@
   }
 
   // In a scrolling program a vertical swipe moves the text a row for every
-  // row of the screen the finger travels; a touch that does not move types.
+  // row of the screen the finger travels; in the others a tap opens the
+  // device's keyboard.
   function followTouches(field) {
+    if (!SCROLLS[program]) {
+      canvas.addEventListener('click', () => field.focus({ preventScroll: true }));
+      return;
+    }
     let lastY = null;
-    let moved = false;
+    let rowPx = 0;
     canvas.addEventListener(
       'touchstart',
       (e) => {
         lastY = e.touches[0].clientY;
-        moved = false;
+        rowPx = canvas.getBoundingClientRect().height / 25;
       },
       { passive: true },
     );
     canvas.addEventListener(
       'touchmove',
       (e) => {
-        if (lastY === null || !SCROLLS[program]) return;
-        const rowPx = canvas.getBoundingClientRect().height / 25;
+        if (lastY === null || !(rowPx > 0)) return;
         const y = e.touches[0].clientY;
-        for (; Math.abs(y - lastY) >= rowPx; moved = true) {
+        for (; Math.abs(y - lastY) >= rowPx; lastY += y < lastY ? -rowPx : rowPx)
           page.pressKey(y < lastY ? 'ArrowDown' : 'ArrowUp');
-          lastY += y < lastY ? -rowPx : rowPx;
-        }
       },
       { passive: true },
     );
-    canvas.addEventListener('click', () => {
-      if (!moved && !SCROLLS[program]) field.focus({ preventScroll: true });
-    });
   }
 
   // Beside the screen where the device is held sideways, else below it; the
