@@ -16,13 +16,9 @@ enum class Emulator {
 
 // The one the player uses: the reference itself, since computing only an
 // OPL2's bank makes a program playing a song cost about what it does on Woody.
-// bench/hsc measures them all, and builds the program on another one to
-// measure it beside this one.
-#ifdef QTX_PLAYER_EMULATOR
-constexpr Emulator kPlayerEmulator = Emulator::QTX_PLAYER_EMULATOR;
-#else
+// bench/hsc measures them all, and builds the program's sound device on
+// another one to measure it beside this one (hsc/player/audio_device.cpp).
 constexpr Emulator kPlayerEmulator = Emulator::kNuked;
-#endif
 
 constexpr Emulator kAllEmulators[] = {Emulator::kNuked, Emulator::kNukedOpl3, Emulator::kWoody,
                                       Emulator::kKen, Emulator::kMame};
