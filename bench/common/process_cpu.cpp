@@ -6,7 +6,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace bench {

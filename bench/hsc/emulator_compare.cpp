@@ -4,6 +4,7 @@
 // order. All of them run at the chip's own rate and go through the player's
 // resampler, as the player does.
 #include "bench_songs.h"
+#include "process_cpu.h"
 #include "signal_compare.h"
 
 #include "song_renderer.h"
@@ -13,8 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -38,14 +38,12 @@ std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &son
     return out;
 }
 
-// On-CPU nanoseconds of the calling thread so far.
+// On-CPU nanoseconds of the calling thread so far: the scheduler's own
+// account, the figure schedstat shows.
 double thread_cpu_ns() {
-    const std::string path =
-        "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat";
-    std::ifstream in(path);
-    double ns = 0;
-    in >> ns;
-    return ns;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
 // Share of one core per second of audio over all the songs.
@@ -54,19 +52,6 @@ double cpu_share(Setting s, const std::vector<BenchSong> &songs) {
     for (const BenchSong &song : songs)
         render(s, song.image);
     return (thread_cpu_ns() - start) / 1e9 / (kRenderSeconds * songs.size());
-}
-
-double load() {
-    std::ifstream in("/proc/loadavg");
-    double l = 0;
-    in >> l;
-    return l;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -114,23 +99,24 @@ int main(int argc, char **argv) {
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].emulator == player.emulator) player_index = i;
     std::printf("\n\nCPU per second of audio over all %zu songs, share of one core, min / median "
-                "/ max of %d rounds (load %.2f at the start",
-                songs.size(), kCpuRounds, load());
+                "/ max of %d rounds (%s at the start",
+                songs.size(), kCpuRounds, bench::machine_load().c_str());
     std::vector<std::vector<double>> shares(all.size());
     for (int round = 0; round < kCpuRounds; ++round)
         for (std::size_t k = 0; k < all.size(); ++k) {
             const std::size_t i = (k + round) % all.size();
             shares[i].push_back(cpu_share(all[i], songs));
         }
-    std::printf(", %.2f at the end); ratio to the player's %s, round by round:\n", load(),
-                player.label().c_str());
+    std::printf(", %s at the end); ratio to the player's %s, round by round:\n",
+                bench::machine_load().c_str(), player.label().c_str());
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::vector<double> ratio;
         for (int round = 0; round < kCpuRounds; ++round)
             ratio.push_back(shares[i][round] / shares[player_index][round]);
-        const auto [lo, hi] = std::minmax_element(shares[i].begin(), shares[i].end());
-        std::printf("  %-12s %6.3f / %6.3f / %6.3f %%   x%.2f\n", all[i].label().c_str(), *lo * 100,
-                    median(shares[i]) * 100, *hi * 100, median(ratio));
+        const bench::Spread share = bench::spread_of(shares[i]);
+        std::printf("  %-12s %6.3f / %6.3f / %6.3f %%   x%.2f\n", all[i].label().c_str(),
+                    share.min * 100, share.median * 100, share.max * 100,
+                    bench::spread_of(ratio).median);
     }
     return 0;
 }

@@ -45,7 +45,8 @@ trap cleanup EXIT
 cpu_ns() {
     local sum=0 ns _
     for f in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$f" 2>/dev/null && sum=$((sum + ns))
+        # Errors first: a thread that ended meanwhile has no file any more.
+        read -r ns _ 2>/dev/null <"$f" && sum=$((sum + ns))
     done
     echo "$sum"
 }

@@ -102,12 +102,10 @@ int main(int argc, char **argv) {
             }
         }
 
-    bool all_fit = true;
     for (const Subject &s : subjects) {
         bench::Spread p = bench::spread_of(s.ms), f = bench::spread_of(s.floor_ms);
         bench::Spread pc = bench::spread_of(s.cpu_ms), fc = bench::spread_of(s.floor_cpu_ms);
         bool fits = p.median <= f.median * kAllowedRatio + kAllowedExtraMs;
-        all_fit = all_fit && fits;
         printf("  %s (%zu bytes)\n", s.program.c_str(), s.bytes);
         printf("    program       %s ms (min / median / max), on CPU %s ms\n", show(p, 2).c_str(),
                show(pc, 2).c_str());

@@ -26,6 +26,10 @@ def run(exe):
     return out, ns
 
 
+# term_bench flags a row this way; it would shift the columns read from the end.
+MORE_BYTES = "  MORE BYTES THAN NCURSES"
+
+
 def figures(out):
     section = ""
     for line in out.splitlines():
@@ -34,7 +38,7 @@ def figures(out):
         elif line.startswith("256"):
             section = "256"
         if re.match(r"\([a-z]\)", line):
-            t = line.split()
+            t = line.replace(MORE_BYTES, "").split()
             yield (section, " ".join(t[:-6])), int(t[-6]), float(t[-3])
         m = re.match(r"key to screen.*median ([\d.]+) ms", line)
         if m:

@@ -151,6 +151,8 @@ int main(int argc, char **argv) {
         double gl = bench::spread_of(figures[1].cpu_percent).median;
         if (gl > 0)
             printf("    software / OpenGL, median CPU: %.2fx\n", sw / gl);
+        else if (sw > 0)
+            printf("    software / OpenGL, median CPU: OpenGL used none\n");
         else
             printf("    software / OpenGL, median CPU: no CPU used by either\n");
     }
