@@ -4,6 +4,7 @@
 #include "job_signals.h"
 #include "program_name.h"
 #include "startup_probes.h"
+#include "terminal_caps.h"
 #include "terminal_kind.h"
 #include "tty_input.h"
 #include "tty_io.h"
@@ -26,6 +27,13 @@ namespace {
 constexpr int kBehindCheckMs = 100;
 
 int g_out_fd = 1;
+
+// The database entry for TERM, read once: the fitness check and the
+// capabilities both ask it.
+const terminal_kind::Facts &entry_for_env() {
+    static const terminal_kind::Facts entry = terminal_kind::facts(getenv("TERM"));
+    return entry;
+}
 
 // Erases what lies right of the PC screen's columns and below its rows.
 std::string clear_beyond_screen(int screen_rows, int term_rows, int term_cols) {
@@ -100,7 +108,7 @@ int TerminalBackend::start(con::Screen &s) {
     job_signals::install();
     if (!tty_modes::enter_raw()) fail_start("cannot set the terminal's modes");
     read_size();
-    writer_ = FrameWriter(capabilities_from_env(getenv("TERM"), getenv("COLORTERM")));
+    writer_ = FrameWriter(judge_capabilities(entry_for_env(), getenv("TERM"), getenv("COLORTERM")));
     writer_.set_terminal_size(rows_, cols_);
 
     s.mode = 3;
@@ -262,7 +270,7 @@ bool terminal_available() {
 }
 
 std::string terminal_unfit_reason() {
-    return terminal_kind::unfit_reason(getenv("TERM"));
+    return terminal_kind::unfit_reason(getenv("TERM"), entry_for_env());
 }
 
 con::Backend &terminal_backend() {
