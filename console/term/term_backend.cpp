@@ -74,6 +74,7 @@ class TerminalBackend final : public con::Backend {
     [[noreturn]] void lost_terminal();
     void handle_signals();
     void resume();
+    void redraw_all();
     void output(const std::string &bytes);
 
     FrameWriter writer_;
@@ -189,9 +190,7 @@ void TerminalBackend::present(const con::Screen &s, bool input_pending) {
 void TerminalBackend::resume() {
     behind_ = !tty_modes::take_again();
     if (behind_) return;
-    notice_shown_ = false;
-    writer_.invalidate();
-    if (last_) draw(*last_);
+    redraw_all();
 }
 
 // A resize, or a return from a stop: the terminal may show anything now.
@@ -201,6 +200,11 @@ void TerminalBackend::handle_signals() {
     read_size();
     if (e.resumed) return resume();
     if (rows_ == old_rows && cols_ == old_cols) return;
+    redraw_all();
+}
+
+// Nothing the terminal shows is known any more.
+void TerminalBackend::redraw_all() {
     notice_shown_ = false;
     writer_.invalidate();
     if (last_) draw(*last_);
