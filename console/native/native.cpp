@@ -47,7 +47,11 @@ Backend *window_or_null() {
         return nullptr;
     }
     auto open = program_module::entry<OpenWindow>(module, kOpenWindowEntry);
-    if (!open) return nullptr;
+    if (!open) {
+        fprintf(stderr, "%s: no window: %s has no entry %s\n", program_name(), kWindowModuleFile,
+                kOpenWindowEntry);
+        return nullptr;
+    }
     static const WindowHost host{program_name(), program_title(), program_window_class(),
                                  user_closed_display};
     return open(&host);

@@ -67,10 +67,8 @@ extern "C" void on_resize_signal(int) {
     errno = saved_errno;
 }
 
-bool make_pipe() {
-    if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) == 0) return true;
-    g_pipe[0] = g_pipe[1] = -1;
-    return false;
+void make_pipe() {
+    if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_pipe[0] = g_pipe[1] = -1;
 }
 
 } // namespace
@@ -122,10 +120,8 @@ Events take() {
     ssize_t n;
     // Stops at EAGAIN: the pipe is empty.
     while ((n = read(g_pipe[0], drain, sizeof drain)) > 0)
-        for (ssize_t i = 0; i < n; ++i) {
-            e.resized = e.resized || drain[i] == kResized;
+        for (ssize_t i = 0; i < n; ++i)
             e.resumed = e.resumed || drain[i] == kResumed;
-        }
     return e;
 }
 

@@ -16,8 +16,9 @@ void restore_defaults();
 // or a continue is then seen at the next key).
 int wake_fd();
 
+// A resize is not among them: its byte only wakes the wait, which then reads
+// the size.
 struct Events {
-    bool resized = false;
     bool resumed = false; // continued after a stop of any kind
 };
 // What came since the last call.

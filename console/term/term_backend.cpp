@@ -4,6 +4,7 @@
 #include "job_signals.h"
 #include "program_name.h"
 #include "startup_probes.h"
+#include "terminal_caps.h"
 #include "terminal_kind.h"
 #include "tty_input.h"
 #include "tty_io.h"
@@ -25,7 +26,12 @@ namespace {
 // foreground again.
 constexpr int kBehindCheckMs = 100;
 
-int g_out_fd = 1;
+// The database entry for TERM, read once: the fitness check and the
+// capabilities both ask it.
+const terminal_kind::Facts &entry_for_env() {
+    static const terminal_kind::Facts entry = terminal_kind::facts(getenv("TERM"));
+    return entry;
+}
 
 // Erases what lies right of the PC screen's columns and below its rows.
 std::string clear_beyond_screen(int screen_rows, int term_rows, int term_cols) {
@@ -52,7 +58,7 @@ class TerminalBackend final : public con::Backend {
     void wait_input(long long deadline_ms, con::KeyQueue &q) override;
     long long now_ms() override { return monotonic_ms(); }
     void bell() override {
-        if (!gone_) write_all(g_out_fd, "\a", 1);
+        if (!gone_) write_all(out_fd_, "\a", 1);
     }
     bool stdout_is_display() override { return isatty(1); }
     void shutdown(const con::Screen &s) override;
@@ -66,8 +72,10 @@ class TerminalBackend final : public con::Backend {
     [[noreturn]] void lost_terminal();
     void handle_signals();
     void resume();
+    void redraw_all();
     void output(const std::string &bytes);
 
+    int out_fd_ = 1;
     FrameWriter writer_;
     TtyInput input_;
     const con::Screen *last_ = nullptr;
@@ -84,7 +92,7 @@ class TerminalBackend final : public con::Backend {
 void TerminalBackend::read_size() {
     winsize ws{};
     // Without an answer the size stays as it was.
-    if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         rows_ = ws.ws_row;
         cols_ = ws.ws_col;
     }
@@ -94,18 +102,18 @@ void TerminalBackend::read_size() {
 int TerminalBackend::start(con::Screen &s) {
     started_ = true;
     input_.open(input_descriptor());
-    g_out_fd = output_descriptor();
-    if (g_out_fd < 0) fail_start("cannot write to the terminal");
-    if (!tty_modes::prepare(input_.fd(), g_out_fd)) fail_start("cannot read the terminal's modes");
+    out_fd_ = output_descriptor();
+    if (out_fd_ < 0) fail_start("cannot write to the terminal");
+    if (!tty_modes::prepare(input_.fd(), out_fd_)) fail_start("cannot read the terminal's modes");
     job_signals::install();
     if (!tty_modes::enter_raw()) fail_start("cannot set the terminal's modes");
     read_size();
-    writer_ = FrameWriter(capabilities_from_env(getenv("TERM"), getenv("COLORTERM")));
+    writer_ = FrameWriter(judge_capabilities(entry_for_env(), getenv("TERM"), getenv("COLORTERM")));
     writer_.set_terminal_size(rows_, cols_);
 
     s.mode = 3;
     s.rows = 25;
-    StartPlace p = probe_start(input_, g_out_fd);
+    StartPlace p = probe_start(input_, out_fd_);
     if (p.gone) lost_terminal();
     if (p.answered) {
         place_picture(s, p.row, p.col);
@@ -124,7 +132,7 @@ void TerminalBackend::place_picture(con::Screen &s, int row, int col) {
         // Scroll the terminal so the PC screen's last row holds the cursor.
         std::string scroll = "\x1b[" + std::to_string(rows_) + "H" +
                              std::string(static_cast<size_t>(row - s.rows), '\n');
-        write_all(g_out_fd, scroll.data(), scroll.size());
+        write_all(out_fd_, scroll.data(), scroll.size());
         row = s.rows;
     }
     s.cursor_x = col < 1 ? 1 : col > con::kCols ? con::kCols : col;
@@ -133,7 +141,7 @@ void TerminalBackend::place_picture(con::Screen &s, int row, int col) {
     // Beyond the PC screen nothing of the shell's stays beside the picture.
     std::string place = clear_beyond_screen(s.rows, rows_, cols_) + "\x1b[" + std::to_string(row) +
                         ";" + std::to_string(col) + "H";
-    write_all(g_out_fd, place.data(), place.size());
+    write_all(out_fd_, place.data(), place.size());
 }
 
 void TerminalBackend::remember_restore() {
@@ -142,7 +150,7 @@ void TerminalBackend::remember_restore() {
 
 // What could not be written is not on the terminal: the next frame draws all.
 void TerminalBackend::output(const std::string &bytes) {
-    if (!write_all(g_out_fd, bytes.data(), bytes.size())) {
+    if (!write_all(out_fd_, bytes.data(), bytes.size())) {
         writer_.invalidate();
         notice_shown_ = false;
     }
@@ -181,9 +189,7 @@ void TerminalBackend::present(const con::Screen &s, bool input_pending) {
 void TerminalBackend::resume() {
     behind_ = !tty_modes::take_again();
     if (behind_) return;
-    notice_shown_ = false;
-    writer_.invalidate();
-    if (last_) draw(*last_);
+    redraw_all();
 }
 
 // A resize, or a return from a stop: the terminal may show anything now.
@@ -193,6 +199,11 @@ void TerminalBackend::handle_signals() {
     read_size();
     if (e.resumed) return resume();
     if (rows_ == old_rows && cols_ == old_cols) return;
+    redraw_all();
+}
+
+// Nothing the terminal shows is known any more.
+void TerminalBackend::redraw_all() {
     notice_shown_ = false;
     writer_.invalidate();
     if (last_) draw(*last_);
@@ -250,7 +261,7 @@ void TerminalBackend::shutdown(const con::Screen &s) {
         if (dirty_) bytes = writer_.frame(s);
         bytes += writer_.farewell(s);
     }
-    if (tty_modes::raw()) write_all(g_out_fd, bytes.data(), bytes.size());
+    if (tty_modes::raw()) write_all(out_fd_, bytes.data(), bytes.size());
     tty_modes::leave_raw();
     job_signals::restore_defaults();
 }
@@ -262,7 +273,7 @@ bool terminal_available() {
 }
 
 std::string terminal_unfit_reason() {
-    return terminal_kind::unfit_reason(getenv("TERM"));
+    return terminal_kind::unfit_reason(getenv("TERM"), entry_for_env());
 }
 
 con::Backend &terminal_backend() {

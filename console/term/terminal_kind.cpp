@@ -30,20 +30,13 @@ template <typename Read> bool with_entry(const char *term, Read read) {
     return true;
 }
 
-// A terminal the system knows and that has no cursor addressing. One it does
-// not know is given the benefit of the doubt: most speak what xterm speaks.
-bool known_without_cursor_addressing(const char *term) {
-    if (!strcmp(term, "dumb")) return true;
-    bool addressing = true;
-    with_entry(term, [&] { addressing = has_string("cup"); });
-    return !addressing;
-}
-
 } // namespace
 
-std::string unfit_reason(const char *term) {
+std::string unfit_reason(const char *term, const Facts &entry) {
     if (!term || !*term) return "TERM is not set, so the terminal's kind is unknown";
-    if (known_without_cursor_addressing(term))
+    // A kind the system does not know is given the benefit of the doubt: most
+    // speak what xterm speaks.
+    if (!strcmp(term, "dumb") || (entry.known && !entry.cursor_addressing))
         return std::string("this terminal (TERM=") + term + ") cannot place the cursor";
     return "";
 }
@@ -52,6 +45,7 @@ Facts facts(const char *term) {
     Facts f;
     if (!term || !*term) return f;
     f.known = with_entry(term, [&] {
+        f.cursor_addressing = has_string("cup");
         f.colours = tigetnum(const_cast<char *>("colors"));
         f.direct_colour = has_flag("RGB") || has_flag("Tc");
         f.cursor_shape = has_string("Ss");

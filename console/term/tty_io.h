@@ -14,7 +14,8 @@ bool write_all(int fd, const char *p, size_t len, int timeout_ms = -1);
 int output_descriptor();
 
 // Where the keys come from: the terminal on standard input, opened anew so
-// that it never blocks.
+// that its reads never block; standard input itself when it cannot be opened
+// anew, and then a read may wait for a key.
 int input_descriptor();
 
 long long monotonic_ms();

@@ -9,30 +9,29 @@ namespace {
 struct Extended {
     const char *key;
     pckeys::Key pc;
+    bool programs_read; // else the browser's, as F11 (full screen) is
 };
 
 // The keypad's keys name their function while Num Lock is off, so they need
 // no entries of their own.
 const Extended EXTENDED[] = {
-    {"F1", pckeys::kF1},          {"F2", pckeys::kF2},
-    {"F3", pckeys::kF3},          {"F4", pckeys::kF4},
-    {"F5", pckeys::kF5},          {"F6", pckeys::kF6},
-    {"F7", pckeys::kF7},          {"F8", pckeys::kF8},
-    {"F9", pckeys::kF9},          {"F10", pckeys::kF10},
-    {"F11", pckeys::kF11},        {"F12", pckeys::kF12},
-    {"ArrowUp", pckeys::kUp},     {"ArrowDown", pckeys::kDown},
-    {"ArrowLeft", pckeys::kLeft}, {"ArrowRight", pckeys::kRight},
-    {"Home", pckeys::kHome},      {"End", pckeys::kEnd},
-    {"PageUp", pckeys::kPgUp},    {"PageDown", pckeys::kPgDn},
-    {"Insert", pckeys::kInsert},  {"Delete", pckeys::kDelete},
+    {"F1", pckeys::kF1, true},          {"F2", pckeys::kF2, true},
+    {"F3", pckeys::kF3, true},          {"F4", pckeys::kF4, true},
+    {"F5", pckeys::kF5, true},          {"F6", pckeys::kF6, true},
+    {"F7", pckeys::kF7, true},          {"F8", pckeys::kF8, true},
+    {"F9", pckeys::kF9, true},          {"F10", pckeys::kF10, true},
+    {"F11", pckeys::kF11, false},       {"F12", pckeys::kF12, false},
+    {"ArrowUp", pckeys::kUp, true},     {"ArrowDown", pckeys::kDown, true},
+    {"ArrowLeft", pckeys::kLeft, true}, {"ArrowRight", pckeys::kRight, true},
+    {"Home", pckeys::kHome, true},      {"End", pckeys::kEnd, true},
+    {"PageUp", pckeys::kPgUp, true},    {"PageDown", pckeys::kPgDn, true},
+    {"Insert", pckeys::kInsert, false}, {"Delete", pckeys::kDelete, false},
 };
 
-// The keys the programs read besides typed characters.
-const char *const PROGRAM_KEYS[] = {
-    "F1",        "F2",         "F3",        "F4",       "F5",     "F6",    "F7",      "F8",
-    "F9",        "F10",        "Backspace", "Tab",      "Escape", "Enter", "ArrowUp", "ArrowDown",
-    "ArrowLeft", "ArrowRight", "PageUp",    "PageDown", "Home",   "End",
-};
+// The keys with a control code of their own; the programs read them all.
+bool is_control_key(const std::string &key) {
+    return key == "Enter" || key == "Escape" || key == "Backspace" || key == "Tab";
+}
 
 bool is_one_character(const std::string &key) {
     std::size_t pos = 0;
@@ -52,9 +51,9 @@ pckeys::Modifier modifier_of(DomModifiers m) {
 bool page_keeps_dom_key(const std::string &key, DomModifiers mods) {
     if (mods.ctrl) return false;
     if (mods.alt) return is_one_character(key);
-    for (const char *k : PROGRAM_KEYS)
-        if (key == k) return !(mods.shift && key[0] == 'F');
-    return is_one_character(key);
+    for (const Extended &e : EXTENDED)
+        if (key == e.key) return e.programs_read && !(mods.shift && key[0] == 'F');
+    return is_control_key(key) || is_one_character(key);
 }
 
 std::vector<unsigned char> pc_bytes_of_dom_key(const std::string &key, DomModifiers mods) {
