@@ -84,6 +84,8 @@ TEST(SongChecks, ClashesAreSemitonesApartSoundingTogether) {
         {"  ch3 A-3 .*6 off .*56\n  ch4 .*8 A#3 .*55\n", 0}, // the first is keyed off
         {"  ch3 A-3 .*63\n  ch1 A#3 .*63\n", 0},             // the drums are not voices
         {"  ch3 A-3 .*63\n  ch5 A#3 .*63\n", 0},             // nor is a record without a fine tune
+        // A change to slot 1 is no pattern break: the clash after it still counts.
+        {"  ch3 A-3 .*63\n  ch4 .*4 @sub3 .*3 A#3 .*55\n", 1},
     };
     for (const Case &c : cases) {
         const std::vector<std::uint8_t> module = small_song(c.lines);

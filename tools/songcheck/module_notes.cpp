@@ -83,7 +83,10 @@ ModuleNotes module_notes(const std::uint8_t *module) {
         bool leave_pattern = false, leave_song = false;
         for (std::size_t row = 0; row < hsc::kRowsPerPattern && !leave_pattern; ++row) {
             for (unsigned c = 0; c < hsc::kChannels; ++c) {
-                const std::uint8_t effect = module[hsc::cell_offset(entry, row, c) + 1];
+                const std::size_t at = hsc::cell_offset(entry, row, c);
+                // The player takes no effect from a change cell: its byte is the instrument.
+                if (hsc::is_instrument_change(module[at])) continue;
+                const std::uint8_t effect = module[at + 1];
                 if ((effect >> 4) == 0xF) speed = (effect & 0x0F) + 1u;
                 if (effect == 0x01) leave_pattern = true;
                 if ((effect >> 4) == 0xD) leave_pattern = leave_song = true;
