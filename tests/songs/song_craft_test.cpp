@@ -194,6 +194,7 @@ TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
     EXPECT_LE(f.hat_centroid, kMaxHatCentroid);
     EXPECT_GE(f.kick_body, kMinKickBody)
         << "the kick has nothing a small speaker plays (80-250 Hz)";
+    EXPECT_GE(f.kick_under_250, kMinKickUnder250) << "the kick lies mostly above 250 Hz";
     EXPECT_LE(f.seam_db, kMaxSeamDb) << "the loop restarts that much louder than the pass ends";
     EXPECT_LE(f.repetition.percent(), kMaxLiteralCopyPercent)
         << f.repetition.copies << " of the loop's " << f.repetition.blocks
