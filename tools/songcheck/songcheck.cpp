@@ -43,10 +43,10 @@ std::optional<std::vector<std::uint8_t>> read_module(const char *path) {
     return module;
 }
 
-void print_clashes(const std::vector<std::uint8_t> &module) {
+void print_clashes(const qtx::songcheck::ModuleNotes &notes,
+                   const qtx::songcheck::Clashes &clashes) {
     using namespace qtx::songcheck;
-    const ModuleNotes notes = module_notes(module.data());
-    for (const Clash &c : count_clashes(notes).where) {
+    for (const Clash &c : clashes.where) {
         const Note &a = notes.notes[c.earlier], &b = notes.notes[c.later];
         std::printf("  position %2u row %2u: ch%u %s (from position %u row %u) against ch%u %s\n",
                     b.position, b.row, a.channel, note_name(a.pitch).c_str(), a.position, a.row,
@@ -89,8 +89,9 @@ int main(int argc, char **argv) {
         const auto module = read_module(argv[i]);
         if (!module) return 1;
         names.emplace_back(argv[i]);
-        if (list) print_clashes(*module);
-        figures.push_back(song_figures(*module, hsc::kProgramRate));
+        const ModuleNotes notes = module_notes(module->data());
+        figures.push_back(song_figures(*module, notes, hsc::kProgramRate));
+        if (list) print_clashes(notes, figures.back().clashes);
     }
     std::printf("%-28s %6s %7s %12s %6s %6s %7s %6s %6s %7s %6s  %s\n", "song", "bpm", "clash",
                 "click% (ch)", "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "seam dB", "copy%",
@@ -99,11 +100,14 @@ int main(int argc, char **argv) {
         const SongFigures &f = figures[i];
         std::size_t near = i;
         double best = -1;
-        for (std::size_t j = 0; j < figures.size(); ++j)
-            if (j != i && pitch_likeness(f.pitch, figures[j].pitch) > best) {
-                best = pitch_likeness(f.pitch, figures[j].pitch);
+        for (std::size_t j = 0; j < figures.size(); ++j) {
+            if (j == i) continue;
+            const double likeness = pitch_likeness(f.pitch, figures[j].pitch);
+            if (likeness > best) {
+                best = likeness;
                 near = j;
             }
+        }
         std::printf("%-28s %6.1f %7.2f %8.1f (%u) %6.2f %6.2f %7.0f %6.2f %6.2f %7.1f %6.1f  %s "
                     "%.3f %.3f\n",
                     names[i].c_str(), f.tempo, f.clashes.per_hundred(),
