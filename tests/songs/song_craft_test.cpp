@@ -84,6 +84,8 @@ TEST(SongChecks, ClashesAreSemitonesApartSoundingTogether) {
         {"  ch3 A-3 .*6 off .*56\n  ch4 .*8 A#3 .*55\n", 0}, // the first is keyed off
         {"  ch3 A-3 .*63\n  ch1 A#3 .*63\n", 0},             // the drums are not voices
         {"  ch3 A-3 .*63\n  ch5 A#3 .*63\n", 0},             // nor is a record without a fine tune
+        // A change to slot 1 is no pattern break: the clash after it still counts.
+        {"  ch3 A-3 .*63\n  ch4 .*4 @sub3 .*3 A#3 .*55\n", 1},
     };
     for (const Case &c : cases) {
         const std::vector<std::uint8_t> module = small_song(c.lines);
@@ -192,6 +194,7 @@ TEST_P(SongCraft, NoClashesNoClicksDrumsAsDrumsAndASmoothSeam) {
     EXPECT_LE(f.hat_centroid, kMaxHatCentroid);
     EXPECT_GE(f.kick_body, kMinKickBody)
         << "the kick has nothing a small speaker plays (80-250 Hz)";
+    EXPECT_GE(f.kick_under_250, kMinKickUnder250) << "the kick lies mostly above 250 Hz";
     EXPECT_LE(f.seam_db, kMaxSeamDb) << "the loop restarts that much louder than the pass ends";
     EXPECT_LE(f.repetition.percent(), kMaxLiteralCopyPercent)
         << f.repetition.copies << " of the loop's " << f.repetition.blocks

@@ -82,9 +82,7 @@ class Declarations {
     }
 
   private:
-    void error(const Token &t, std::string m) {
-        errors_.push_back({t.line, t.column, std::move(m)});
-    }
+    void error(const Token &t, std::string m) { report(errors_, t, std::move(m)); }
 
     bool need_name(const Statement &s, const std::string &what) {
         if (s.args.empty() || !is_name(s.args[0].text)) {

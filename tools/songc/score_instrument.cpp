@@ -1,5 +1,7 @@
 #include "score_instrument.h"
 
+#include "score_statements.h"
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -107,9 +109,7 @@ class Reader {
     std::optional<InstrumentRecord> raw;
 
   private:
-    void error(const Token &t, std::string m) {
-        errors_.push_back({t.line, t.column, std::move(m)});
-    }
+    void error(const Token &t, std::string m) { report(errors_, t, std::move(m)); }
 
     void word(const Token &w) {
         const std::string &k = w.text;
@@ -200,7 +200,7 @@ std::uint8_t nibbles(int high, int low) {
 bool parse_instrument(const std::vector<Token> &words, const Token &head, InstrumentRecord &out,
                       std::vector<Diagnostic> &errors) {
     const std::size_t errors_before = errors.size();
-    auto error = [&](std::string m) { errors.push_back({head.line, head.column, std::move(m)}); };
+    auto error = [&](std::string m) { report(errors, head, std::move(m)); };
     Reader in(words, errors);
     in.read();
     if (errors.size() != errors_before) return false;

@@ -15,16 +15,13 @@ using hsc::kOrderOffset;
 const Token kScoreStart{"", 1, 1};
 
 void check_score(const Score &score, std::vector<Diagnostic> &errors) {
-    auto error = [&](const Token &t, std::string m) {
-        errors.push_back({t.line, t.column, std::move(m)});
-    };
-    if (score.name.empty()) error(kScoreStart, "the score has no 'song NAME' line");
-    if (!score.size) error(kScoreStart, "the score has no 'size' line");
-    if (!score.order_seen) error(kScoreStart, "the score has no 'order' list");
-    if (score.patterns.empty()) error(kScoreStart, "the score has no pattern");
+    if (score.name.empty()) report(errors, kScoreStart, "the score has no 'song NAME' line");
+    if (!score.size) report(errors, kScoreStart, "the score has no 'size' line");
+    if (!score.order_seen) report(errors, kScoreStart, "the score has no 'order' list");
+    if (score.patterns.empty()) report(errors, kScoreStart, "the score has no pattern");
     const std::size_t count = score.patterns.size();
     if (count > kMaxPatterns)
-        error(score.patterns[kMaxPatterns].where, "a module holds at most 50 patterns");
+        report(errors, score.patterns[kMaxPatterns].where, "a module holds at most 50 patterns");
 
     std::vector<bool> played(count, false);
     for (std::size_t n : score.order)
@@ -32,18 +29,19 @@ void check_score(const Score &score, std::vector<Diagnostic> &errors) {
     if (score.order_seen)
         for (std::size_t n = 0; n < count; ++n)
             if (!played[n])
-                error(score.patterns[n].where,
-                      "pattern '" + score.patterns[n].name + "' is not in the order list");
+                report(errors, score.patterns[n].where,
+                       "pattern '" + score.patterns[n].name + "' is not in the order list");
     const bool jumps = score.loop && *score.loop > 0;
     if (score.order.size() + (jumps ? 1 : 0) > hsc::kPlayedPositions)
-        error(score.order_where.empty() ? kScoreStart : score.order_where.back(),
-              "the order list plays at most 50 positions, the loop jump included");
+        report(errors, score.order_where.empty() ? kScoreStart : score.order_where.back(),
+               "the order list plays at most 50 positions, the loop jump included");
     if (jumps) {
         if (*score.loop >= score.order.size())
-            error(score.loop_where, "the loop goes to a position beyond the order list");
+            report(errors, score.loop_where, "the loop goes to a position beyond the order list");
         else if (*score.loop >= count)
-            error(score.loop_where, "the player only jumps to positions below the pattern count (" +
-                                        std::to_string(count) + ")");
+            report(errors, score.loop_where,
+                   "the player only jumps to positions below the pattern count (" +
+                       std::to_string(count) + ")");
     }
 }
 
@@ -57,10 +55,9 @@ std::vector<std::vector<std::uint8_t>> pattern_images(const Score &score,
         for (std::size_t b = 0; b < a; ++b)
             if (images[a] == images[b]) {
                 const Pattern &p = score.patterns[a];
-                errors.push_back({p.where.line, p.where.column,
-                                  "pattern '" + p.name + "' is the same as '" +
-                                      score.patterns[b].name +
-                                      "'; repeat it in the order list instead"});
+                report(errors, p.where,
+                       "pattern '" + p.name + "' is the same as '" + score.patterns[b].name +
+                           "'; repeat it in the order list instead");
             }
     return images;
 }
@@ -74,11 +71,10 @@ void check_size(const Score &score, std::vector<Diagnostic> &errors) {
     const bool fits =
         size == need + hsc::kMaxTrailingBytes ? count < kMaxPatterns : size == need + 1;
     if (!fits)
-        errors.push_back({score.size_where.line, score.size_where.column,
-                          "size " + std::to_string(size) + " does not fit " +
-                              std::to_string(count) + " patterns, which take " +
-                              std::to_string(need + 1) + " or " + std::to_string(need + 2) +
-                              " bytes"});
+        report(errors, score.size_where,
+               "size " + std::to_string(size) + " does not fit " + std::to_string(count) +
+                   " patterns, which take " + std::to_string(need + 1) + " or " +
+                   std::to_string(need + 2) + " bytes");
 }
 
 } // namespace

@@ -10,10 +10,6 @@ namespace {
 using hsc::kChannels;
 using hsc::kRowsPerPattern;
 
-void report(std::vector<Diagnostic> &errors, const Token &t, std::string m) {
-    errors.push_back({t.line, t.column, std::move(m)});
-}
-
 bool parse_channels(const Token &t, std::size_t &first, std::size_t &last) {
     const std::string &s = t.text;
     if (s.size() == 3 && s.rfind("ch", 0) == 0 && s[2] >= '0' && s[2] <= '8') {

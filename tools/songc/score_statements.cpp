@@ -4,14 +4,18 @@
 
 namespace qtx::tools {
 
+void report(std::vector<Diagnostic> &errors, const Token &at, std::string message) {
+    errors.push_back({at.line, at.column, std::move(message)});
+}
+
 std::vector<Statement> group_statements(const std::vector<SourceLine> &lines,
                                         std::vector<Diagnostic> &errors) {
     std::vector<Statement> out;
     for (const SourceLine &l : lines) {
         if (l.indented) {
             if (out.empty())
-                errors.push_back({l.tokens[0].line, l.tokens[0].column,
-                                  "an indented line continues a statement, but none is open"});
+                report(errors, l.tokens[0],
+                       "an indented line continues a statement, but none is open");
             else
                 out.back().body.push_back(l);
             continue;

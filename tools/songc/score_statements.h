@@ -6,6 +6,7 @@
 #include "score_lexer.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace qtx::tools {
@@ -18,6 +19,9 @@ struct Statement {
 
 std::vector<Statement> group_statements(const std::vector<SourceLine> &lines,
                                         std::vector<Diagnostic> &errors);
+
+// Adds an error at the token's place.
+void report(std::vector<Diagnostic> &errors, const Token &at, std::string message);
 
 // The statement's words after its head, the first `skip` left out, body included.
 std::vector<Token> all_words(const Statement &s, std::size_t skip);

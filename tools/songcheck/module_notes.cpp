@@ -66,24 +66,18 @@ ModuleNotes module_notes(const std::uint8_t *module) {
     };
 
     const std::uint8_t *order = module + hsc::kOrderOffset;
-    const unsigned target = [&] {
-        for (std::size_t i = 0; i < hsc::kOrderLength; ++i) {
-            if (hsc::is_jump_entry(order[i]))
-                return static_cast<unsigned>(hsc::jump_target(order[i]));
-            if (hsc::is_end_entry(order[i])) return 0u;
-        }
-        return 0u;
-    }();
     unsigned speed = kStartSpeed;
     std::uint64_t tick = 0;
     for (std::size_t pos = 0; pos < hsc::kPlayedPositions; ++pos) {
         const std::uint8_t entry = order[pos];
         if (!hsc::is_pattern_entry(entry)) break;
-        if (pos == target) out.loop_tick = tick;
         bool leave_pattern = false, leave_song = false;
         for (std::size_t row = 0; row < hsc::kRowsPerPattern && !leave_pattern; ++row) {
             for (unsigned c = 0; c < hsc::kChannels; ++c) {
-                const std::uint8_t effect = module[hsc::cell_offset(entry, row, c) + 1];
+                const std::size_t at = hsc::cell_offset(entry, row, c);
+                // The player takes no effect from a change cell: its byte is the instrument.
+                if (hsc::is_instrument_change(module[at])) continue;
+                const std::uint8_t effect = module[at + 1];
                 if ((effect >> 4) == 0xF) speed = (effect & 0x0F) + 1u;
                 if (effect == 0x01) leave_pattern = true;
                 if ((effect >> 4) == 0xD) leave_pattern = leave_song = true;

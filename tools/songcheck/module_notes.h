@@ -28,7 +28,6 @@ struct Note {
 struct ModuleNotes {
     std::vector<Note> notes;      // in order of their start
     std::uint64_t pass_ticks = 0; // ticks of the first pass, up to its jump back
-    std::uint64_t loop_tick = 0;  // tick where the loop target first begins
     std::uint64_t rows = 0;       // rows played in the first pass
 };
 

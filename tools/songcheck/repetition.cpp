@@ -1,6 +1,7 @@
 #include "repetition.h"
 
 #include "module_layout.h"
+#include "song_passes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +14,7 @@ Repetition literal_repetition(const std::uint8_t *module) {
     std::size_t target = 0, end = 0;
     for (; end < hsc::kPlayedPositions && hsc::is_pattern_entry(order[end]); ++end) {
     }
-    if (end < hsc::kPlayedPositions && hsc::is_jump_entry(order[end]))
-        target = std::min(hsc::jump_target(order[end]), end);
+    if (end < hsc::kPlayedPositions) target = std::min<std::size_t>(hsc::loop_target(module), end);
 
     Repetition r;
     std::vector<std::uint8_t> heard; // patterns of the loop so far

@@ -29,8 +29,12 @@ double seam_db(const std::vector<std::int16_t> &samples, std::size_t frame, int 
 }
 
 SongFigures song_figures(const std::vector<std::uint8_t> &module, int rate) {
+    return song_figures(module, module_notes(module.data()), rate);
+}
+
+SongFigures song_figures(const std::vector<std::uint8_t> &module, const ModuleNotes &notes,
+                         int rate) {
     SongFigures f;
-    const ModuleNotes notes = module_notes(module.data());
     f.tempo = tempo_bpm(notes);
     f.clashes = count_clashes(notes);
     f.pitch = pitch_classes(notes);

@@ -34,6 +34,9 @@ struct SongFigures {
 };
 
 SongFigures song_figures(const std::vector<std::uint8_t> &module, int rate);
+// The same, from the module's notes already read.
+SongFigures song_figures(const std::vector<std::uint8_t> &module, const ModuleNotes &notes,
+                         int rate);
 
 // How much louder the first 50 ms from `frame` are than the 50 ms before, dB.
 double seam_db(const std::vector<std::int16_t> &samples, std::size_t frame, int rate);

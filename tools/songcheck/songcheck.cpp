@@ -3,12 +3,14 @@
 // among those given.
 #include "song_figures.h"
 
+#include "module_check.h"
 #include "module_layout.h"
 #include "song_renderer.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,31 @@ std::string note_name(int pitch) {
     return names[pitch % 12] + std::to_string(pitch / 12);
 }
 
-void print_clashes(const std::vector<std::uint8_t> &module) {
+constexpr const char *kUsage = "usage: songcheck [--clashes | --pairs] SONG.hsc...\n";
+
+// The module in a file, or nullopt (with the reason said) when it cannot be
+// read or is not one the player can play without reading past its end.
+std::optional<std::vector<std::uint8_t>> read_module(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
+    if (!in.is_open() || (!in.eof() && !in)) {
+        std::fprintf(stderr, "songcheck: cannot read %s\n", path);
+        return std::nullopt;
+    }
+    const hsc::ModuleReport report = hsc::check_module(module.data(), module.size());
+    for (const std::string &p : report.problems)
+        std::fprintf(stderr, "%s: %s\n", path, p.c_str());
+    if (report.patterns == 0 || module.size() < report.played_bytes) {
+        std::fprintf(stderr, "songcheck: %s cannot be played\n", path);
+        return std::nullopt;
+    }
+    return module;
+}
+
+void print_clashes(const qtx::songcheck::ModuleNotes &notes,
+                   const qtx::songcheck::Clashes &clashes) {
     using namespace qtx::songcheck;
-    const ModuleNotes notes = module_notes(module.data());
-    for (const Clash &c : count_clashes(notes).where) {
+    for (const Clash &c : clashes.where) {
         const Note &a = notes.notes[c.earlier], &b = notes.notes[c.later];
         std::printf("  position %2u row %2u: ch%u %s (from position %u row %u) against ch%u %s\n",
                     b.position, b.row, a.channel, note_name(a.pitch).c_str(), a.position, a.row,
@@ -36,13 +59,9 @@ int print_pairs(int count, char **files) {
     using namespace qtx::songcheck;
     std::vector<ModuleNotes> notes;
     for (int i = 0; i < count; ++i) {
-        std::ifstream in(files[i], std::ios::binary);
-        const std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
-        if (module.size() <= hsc::kPatternOffset) {
-            std::fprintf(stderr, "songcheck: cannot read %s\n", files[i]);
-            return 1;
-        }
-        notes.push_back(module_notes(module.data()));
+        const auto module = read_module(files[i]);
+        if (!module) return 1;
+        notes.push_back(module_notes(module->data()));
     }
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j)
@@ -59,23 +78,20 @@ int main(int argc, char **argv) {
     using namespace qtx::songcheck;
     const bool list = argc > 1 && std::string(argv[1]) == "--clashes";
     const bool pairs = argc > 1 && std::string(argv[1]) == "--pairs";
-    if (pairs) return print_pairs(argc - 2, argv + 2);
-    if (argc < 2 + list) {
-        std::fprintf(stderr, "usage: songcheck [--clashes | --pairs] SONG.hsc...\n");
+    if (argc < 2 + (list || pairs)) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    if (pairs) return print_pairs(argc - 2, argv + 2);
     std::vector<std::string> names;
     std::vector<SongFigures> figures;
     for (int i = 1 + list; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::vector<std::uint8_t> module{std::istreambuf_iterator<char>(in), {}};
-        if (!in.eof() && !in) {
-            std::fprintf(stderr, "songcheck: cannot read %s\n", argv[i]);
-            return 1;
-        }
+        const auto module = read_module(argv[i]);
+        if (!module) return 1;
         names.emplace_back(argv[i]);
-        if (list) print_clashes(module);
-        figures.push_back(song_figures(module, hsc::kProgramRate));
+        const ModuleNotes notes = module_notes(module->data());
+        figures.push_back(song_figures(*module, notes, hsc::kProgramRate));
+        if (list) print_clashes(notes, figures.back().clashes);
     }
     std::printf("%-28s %6s %7s %12s %6s %6s %7s %6s %6s %7s %6s  %s\n", "song", "bpm", "clash",
                 "click% (ch)", "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "seam dB", "copy%",
@@ -84,11 +100,14 @@ int main(int argc, char **argv) {
         const SongFigures &f = figures[i];
         std::size_t near = i;
         double best = -1;
-        for (std::size_t j = 0; j < figures.size(); ++j)
-            if (j != i && pitch_likeness(f.pitch, figures[j].pitch) > best) {
-                best = pitch_likeness(f.pitch, figures[j].pitch);
+        for (std::size_t j = 0; j < figures.size(); ++j) {
+            if (j == i) continue;
+            const double likeness = pitch_likeness(f.pitch, figures[j].pitch);
+            if (likeness > best) {
+                best = likeness;
                 near = j;
             }
+        }
         std::printf("%-28s %6.1f %7.2f %8.1f (%u) %6.2f %6.2f %7.0f %6.2f %6.2f %7.1f %6.1f  %s "
                     "%.3f %.3f\n",
                     names[i].c_str(), f.tempo, f.clashes.per_hundred(),
