@@ -24,6 +24,12 @@ std::string module_bytes() {
     return test_files::read_file(SOUND_MODULE);
 }
 
+// Owner-only write whatever the umask, as the build writes its modules.
+void write_private(const std::string &path, const std::string &bytes) {
+    test_files::write_file(path, bytes);
+    chmod(path.c_str(), 0644);
+}
+
 // How each kind of file is planted under the module's name.
 struct Planted {
     const char *what;
@@ -32,22 +38,21 @@ struct Planted {
 };
 
 const Planted kPlanted[] = {
-    {"a whole copy", [](const std::string &p) { test_files::write_file(p, module_bytes()); }, ""},
+    {"a whole copy", [](const std::string &p) { write_private(p, module_bytes()); }, ""},
     {"a copy others may write to",
      [](const std::string &p) {
-         test_files::write_file(p, module_bytes());
+         write_private(p, module_bytes());
          chmod(p.c_str(), 0666);
      },
      "others may write to it"},
     {"a copy cut short",
-     [](const std::string &p) { test_files::write_file(p, module_bytes().substr(0, 4096)); },
+     [](const std::string &p) { write_private(p, module_bytes().substr(0, 4096)); },
      "not a whole module"},
     {"only its headers",
-     [](const std::string &p) { test_files::write_file(p, module_bytes().substr(0, 64)); },
+     [](const std::string &p) { write_private(p, module_bytes().substr(0, 64)); },
      "not a whole module"},
-    {"an empty file", [](const std::string &p) { test_files::write_file(p, ""); },
-     "not a whole module"},
-    {"a text file", [](const std::string &p) { test_files::write_file(p, "#!/bin/sh\necho hi\n"); },
+    {"an empty file", [](const std::string &p) { write_private(p, ""); }, "not a whole module"},
+    {"a text file", [](const std::string &p) { write_private(p, "#!/bin/sh\necho hi\n"); },
      "not a whole module"},
     {"a FIFO", [](const std::string &p) { mkfifo(p.c_str(), 0600); }, "not a file"},
     {"a folder", [](const std::string &p) { fs::create_directory(p); }, "not a file"},
