@@ -183,8 +183,10 @@ export class Page {
     );
   }
 
-  static async open(browser, { width = 1024, height = 768, beforeLoad = null } = {}) {
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  // `browserContextId`: a context of its own (Target.createBrowserContext),
+  // which starts with no cache, storage or service worker.
+  static async open(browser, { width = 1024, height = 768, beforeLoad = null, browserContextId = undefined } = {}) {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', browserContextId });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, sessionId, targetId);
     await page.send('Page.enable');
