@@ -4,6 +4,8 @@
 #   cmake -DSITE=DIR -DTEMPLATE=sw.js.in -P service_worker.cmake
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
+# The compressed copies are the server's, not files of the site.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(sums "")
 set(site_files "'./'")

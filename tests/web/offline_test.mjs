@@ -100,6 +100,7 @@ test('offline: a changed build replaces the kept copy, and the older cache goes'
     const index = join(copy.dir, 'index.html');
     writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>', '<h1 data-build="new">'));
     execFileSync('cmake', [`-DSITE=${copy.dir}`, `-DTEMPLATE=${WEB}/pages/sw.js.in`, '-P', `${WEB}/service_worker.cmake`]);
+    execFileSync(process.execPath, [`${WEB}/precompress.mjs`, copy.dir]);
 
     await page.goto(copy.url + 'index.html');
     await page.until(`caches.keys().then((n) => n.length === 1 && n[0] !== ${JSON.stringify(before)})`, { what: 'the new cache alone', timeoutMs: 20000 });
