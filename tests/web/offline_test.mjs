@@ -179,6 +179,23 @@ test('offline: a changed build replaces the kept copy, and the older cache goes'
   }
 });
 
+// Where the browser offers no service worker (some private windows, a page
+// over plain HTTP from another machine) or refuses one, the page runs as it
+// is, with no error.
+for (const [what, getter] of [
+  ['none', 'get: () => undefined'],
+  ['a refusal', "get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }"],
+])
+  test(`offline: a browser whose service worker is ${what} runs the page without an error`, async (context) => {
+    const page = await context.open({ beforeLoad: `Object.defineProperty(Navigator.prototype, 'serviceWorker', { ${getter}, configurable: true });` });
+    await page.goto(context.site.url + 'apply.html');
+    await page.until('window.qtxPage && qtxPage.running()', { what: 'apply to run' });
+    // The page registers its worker once idle after the load; this comes after.
+    await page.evaluate('new Promise((done) => requestIdleCallback(() => setTimeout(done, 0), { timeout: 2000 }))');
+    await page.press(' ');
+    await screenText(page, '[APPLY·F0R·Qu0RTEX]');
+  });
+
 test('offline: the manifest names the site, its icons and a black standalone window', async (context) => {
   const page = await context.open();
   for (const p of ['index.html', 'apply.html', 'relinfo.html']) {
