@@ -1,8 +1,10 @@
 // What a visitor's first visit to apply.html costs the network, counted at
 // the server (requests, and bytes written to the sockets, headers included):
 // the page's own loads, with no service worker, beside a first visit whose
-// service worker keeps the site. Each visit has a fresh browser context and a
-// server of its own, so nothing is cached from before.
+// service worker keeps the site. Each visit has a server of its own, on a
+// port of its own: an origin the browser has nothing of. (A browser context
+// of its own would be like a private window, where the browser does not
+// fetch the icon it offers to install with.)
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Page, sleep } from '../../tests/web/lib/cdp.mjs';
@@ -26,9 +28,8 @@ async function visit(chromium, siteDir, withWorker) {
     requests.push(seen);
     response.on('finish', () => (seen.status = response.statusCode));
   });
-  const { browserContextId } = await chromium.browser.send('Target.createBrowserContext');
   try {
-    const page = await Page.open(chromium.browser, { browserContextId, beforeLoad: withWorker ? null : NO_SERVICE_WORKER });
+    const page = await Page.open(chromium.browser, { beforeLoad: withWorker ? null : NO_SERVICE_WORKER });
     await page.goto(`${site.url}apply.html`);
     await page.until("performance.getEntriesByName('qtx-first-picture').length", { what: 'the first picture' });
     await page.press(' ');
@@ -42,7 +43,6 @@ async function visit(chromium, siteDir, withWorker) {
     }
     await page.close();
   } finally {
-    await chromium.browser.send('Target.disposeBrowserContext', { browserContextId }).catch(() => {});
     site.server.close();
     site.server.closeAllConnections();
   }
@@ -59,7 +59,7 @@ const range = (xs, show) => {
 };
 
 export async function reportFirstVisit(chromium, siteDir, rounds) {
-  const kept = (readFileSync(join(siteDir, 'sw.js'), 'utf8').match(/const FILES = \[([^\]]*)\]/) || ['', ''])[1].split(',').length;
+  const kept = (readFileSync(join(siteDir, 'sw.js'), 'utf8').match(/const FILES = \{([^}]*)\}/) || ['', ''])[1].split(',').length;
   console.log(`== the first visit to apply.html with a key pressed, counted at the server (${rounds} rounds, min / median / max where they differ)`);
   const own = [];
   const first = [];

@@ -217,7 +217,7 @@ try {
       console.log(`  ${program}.html: ${kb(sum('raw'))} of files, ${kb(sum('gzip'))} gzip-compressed: ${verdict(sum('gzip') < GOAL_KB * 1024)} (${GOAL_KB} KB)`);
       for (const f of files) console.log(`    ${f.name.padEnd(24)} ${kb(f.raw).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
     }
-    const all = readdirSync(siteDir).map(fileSize);
+    const all = readdirSync(siteDir).filter((f) => !/\.(br|gz)$/.test(f)).map(fileSize);
     const total = all.reduce((n, f) => n + f.gzip, 0);
     console.log(`  the whole site, as the service worker keeps it after one visit: ${all.length} files, ${kb(total)} gzip-compressed`);
   }

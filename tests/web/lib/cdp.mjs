@@ -183,10 +183,8 @@ export class Page {
     );
   }
 
-  // `browserContextId`: a context of its own (Target.createBrowserContext),
-  // which starts with no cache, storage or service worker.
-  static async open(browser, { width = 1024, height = 768, beforeLoad = null, browserContextId = undefined } = {}) {
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', browserContextId });
+  static async open(browser, { width = 1024, height = 768, beforeLoad = null } = {}) {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, sessionId, targetId);
     await page.send('Page.enable');
