@@ -45,8 +45,8 @@ async function servedCopy() {
 // The files the worker keeps for every browser, and those it keeps once a
 // page has fetched them, as the build listed them.
 function listed(dir, name) {
-  const list = readFileSync(join(dir, 'sw.js'), 'utf8').match(new RegExp(`const ${name} = \\[([^\\]]*)\\]`))[1];
-  return list.match(/'[^']*'/g).map((f) => new URL(f.slice(1, -1), 'http://site/').pathname);
+  const list = readFileSync(join(dir, 'sw.js'), 'utf8').match(new RegExp(`const ${name} = \\{([^}]*)\\}`))[1];
+  return [...list.matchAll(/'([^']*)':/g)].map(([, f]) => new URL(f, 'http://site/').pathname);
 }
 
 // The worker in charge of the page; what it has kept, by path.
