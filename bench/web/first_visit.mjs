@@ -26,7 +26,13 @@ async function visit(chromium, siteDir, withWorker) {
     if (request.url === BROWSERS_OWN_REQUEST) return;
     const seen = { what: `${request.method} ${request.url}`, at: Date.now() };
     requests.push(seen);
-    response.on('finish', () => (seen.status = response.statusCode));
+    // The browser sends one request at a time on a connection.
+    const { socket } = response;
+    const before = socket.bytesWritten;
+    response.on('finish', () => {
+      seen.status = response.statusCode;
+      seen.bytes = socket.bytesWritten - before;
+    });
   });
   try {
     const page = await Page.open(chromium.browser, { beforeLoad: withWorker ? null : NO_SERVICE_WORKER });
@@ -51,6 +57,14 @@ async function visit(chromium, siteDir, withWorker) {
   return { requests, bytes };
 }
 
+// The files the site's service worker keeps after a visit, and those it keeps
+// only once a page has fetched them.
+export function workerFiles(siteDir) {
+  const worker = readFileSync(join(siteDir, 'sw.js'), 'utf8');
+  const names = (list) => [...worker.match(new RegExp(`const ${list} = \\{([^}]*)\\}`))[1].matchAll(/'\.\/([^']*)':/g)].map(([, f]) => f);
+  return { kept: names('FILES'), onDemand: names('ON_DEMAND') };
+}
+
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const range = (xs, show) => {
@@ -59,7 +73,7 @@ const range = (xs, show) => {
 };
 
 export async function reportFirstVisit(chromium, siteDir, rounds) {
-  const kept = (readFileSync(join(siteDir, 'sw.js'), 'utf8').match(/const FILES = \{([^}]*)\}/) || ['', ''])[1].split(',').length;
+  const kept = workerFiles(siteDir).kept.length;
   console.log(`== the first visit to apply.html with a key pressed, counted at the server (${rounds} rounds, min / median / max where they differ)`);
   const own = [];
   const first = [];
@@ -80,7 +94,11 @@ export async function reportFirstVisit(chromium, siteDir, rounds) {
   for (const r of first[0].requests) {
     const i = left.indexOf(r.what);
     if (i >= 0) left.splice(i, 1);
-    else (byStatus[r.status] ||= []).push(r.what.replace(/^GET \//, '') || '/');
+    else (byStatus[r.status] ||= []).push(r);
   }
-  for (const [status, names] of Object.entries(byStatus)) console.log(`    beyond the page's own, ${status}: ${names.join(' ')}`);
+  for (const [status, extra] of Object.entries(byStatus)) {
+    const bytes = extra.reduce((n, r) => n + r.bytes, 0);
+    const names = extra.map((r) => r.what.replace(/^GET \//, '') || '/');
+    console.log(`    beyond the page's own, ${status}, ${kb(bytes)}: ${names.join(' ')}`);
+  }
 }

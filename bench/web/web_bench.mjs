@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
-import { reportFirstVisit } from './first_visit.mjs';
+import { reportFirstVisit, workerFiles } from './first_visit.mjs';
 
 const args = process.argv.slice(2);
 const against = args.includes('--against') ? args.splice(args.indexOf('--against'), 2)[1] : null;
@@ -217,9 +217,9 @@ try {
       console.log(`  ${program}.html: ${kb(sum('raw'))} of files, ${kb(sum('gzip'))} gzip-compressed: ${verdict(sum('gzip') < GOAL_KB * 1024)} (${GOAL_KB} KB)`);
       for (const f of files) console.log(`    ${f.name.padEnd(24)} ${kb(f.raw).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
     }
-    const all = readdirSync(siteDir).filter((f) => !/\.(br|gz)$/.test(f)).map(fileSize);
+    const all = [...workerFiles(siteDir).kept, 'sw.js'].map(fileSize);
     const total = all.reduce((n, f) => n + f.gzip, 0);
-    console.log(`  the whole site, as the service worker keeps it after one visit: ${all.length} files, ${kb(total)} gzip-compressed`);
+    console.log(`  the whole site, as the service worker keeps it after one visit at the chip's rate: ${all.length} files, ${kb(total)} gzip-compressed`);
   }
 
   if (wanted('first-visit')) await reportFirstVisit(chromium, siteDir, 3);
