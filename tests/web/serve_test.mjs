@@ -30,6 +30,19 @@ function makeSite() {
   return { top, site };
 }
 
+// The site on a server for `fn(site, port)`; `more(site)` adds to it first.
+async function served(fn, more = () => {}) {
+  const { top, site } = makeSite();
+  more(site);
+  const { server } = await serve(site);
+  try {
+    await fn(site, server.address().port);
+  } finally {
+    server.close();
+    rmSync(top, { recursive: true, force: true });
+  }
+}
+
 // One request as the client writes it (its request line, and any header
 // lines after it), and the status, headers and body back.
 function raw(port, head) {
@@ -89,11 +102,8 @@ const CASES = [
   [`GET /${'a'.repeat(20000)} HTTP/1.1`, 431, {}],
 ];
 
-test('the server answers each request as a static host should, and keeps serving', async (t) => {
-  const { top, site } = makeSite();
-  const { server } = await serve(site);
-  const port = server.address().port;
-  try {
+test('the server answers each request as a static host should, and keeps serving', (t) =>
+  served(async (site, port) => {
     for (const [line, status, want] of CASES)
       await t.test(line.slice(0, 60), async () => {
         const r = await raw(port, line);
@@ -107,18 +117,12 @@ test('the server answers each request as a static host should, and keeps serving
         const after = await raw(port, 'GET /app.js HTTP/1.1');
         assert.equal(after.status, 200, 'the server stopped serving');
       });
-  } finally {
-    server.close();
-    rmSync(top, { recursive: true, force: true });
-  }
-});
+  }));
 
 // What the pages need, and no more: their own scripts and WebAssembly.
-test('the pages are sent with a policy that allows only the site itself', async () => {
-  const { top, site } = makeSite();
-  const { server } = await serve(site);
-  try {
-    const r = await raw(server.address().port, 'GET / HTTP/1.1');
+test('the pages are sent with a policy that allows only the site itself', () =>
+  served(async (site, port) => {
+    const r = await raw(port, 'GET / HTTP/1.1');
     const policy = Object.fromEntries(
       r.headers['content-security-policy'].split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v.join(' ')]),
     );
@@ -126,19 +130,12 @@ test('the pages are sent with a policy that allows only the site itself', async 
     assert.equal(policy['script-src'], "'self' 'wasm-unsafe-eval'");
     assert.equal(policy['object-src'], "'none'");
     assert.equal(policy['base-uri'], "'none'");
-  } finally {
-    server.close();
-    rmSync(top, { recursive: true, force: true });
-  }
-});
+  }));
 
 // The offline copy revalidates what the page already has: an unchanged file
 // is a 304 with no body, a changed one comes in full with a new tag.
-test('conditional requests are answered 304 while the file is unchanged', async (t) => {
-  const { top, site } = makeSite();
-  const { server } = await serve(site);
-  const port = server.address().port;
-  try {
+test('conditional requests are answered 304 while the file is unchanged', (t) =>
+  served(async (site, port) => {
     const first = await raw(port, 'GET /app.js HTTP/1.1');
     const tag = first.headers.etag;
     const since = first.headers['last-modified'];
@@ -175,24 +172,12 @@ test('conditional requests are answered 304 while the file is unchanged', async 
     assert.equal(changed.status, 200);
     assert.equal(changed.body, 'changed');
     assert.notEqual(changed.headers.etag, tag);
-  } finally {
-    server.close();
-    rmSync(top, { recursive: true, force: true });
-  }
-});
+  }));
 
 // Files made beside their original at build time (NAME.br, NAME.gz) are sent
 // in place of it to a client that takes their coding.
-test('precompressed files are chosen by Accept-Encoding', async (t) => {
-  const { top, site } = makeSite();
+test('precompressed files are chosen by Accept-Encoding', (t) => {
   const text = 'console.log("compressed");\n'.repeat(20);
-  writeFileSync(join(site, 'both.js'), text);
-  writeFileSync(join(site, 'both.js.gz'), gzipSync(text));
-  writeFileSync(join(site, 'both.js.br'), brotliCompressSync(text));
-  writeFileSync(join(site, 'gz.wasm'), text);
-  writeFileSync(join(site, 'gz.wasm.gz'), gzipSync(text));
-  const { server } = await serve(site);
-  const port = server.address().port;
   const decode = { gzip: gunzipSync, br: brotliDecompressSync, identity: (b) => b };
   const cases = [
     // [file, Accept-Encoding, coding sent]
@@ -211,7 +196,17 @@ test('precompressed files are chosen by Accept-Encoding', async (t) => {
     ['gz.wasm', 'gzip, br', 'gzip'],
     ['gz.wasm', 'br', 'identity'],
   ];
-  try {
+  const compressed = (site) => {
+    writeFileSync(join(site, 'both.js'), text);
+    writeFileSync(join(site, 'both.js.gz'), gzipSync(text));
+    writeFileSync(join(site, 'both.js.br'), brotliCompressSync(text));
+    writeFileSync(join(site, 'gz.wasm'), text);
+    writeFileSync(join(site, 'gz.wasm.gz'), gzipSync(text));
+    writeFileSync(join(site, 'door.js'), text);
+    writeFileSync(join(site, '..', 'outside', 'door.js.gz'), gzipSync('secret'));
+    symlinkSync(join(site, '..', 'outside', 'door.js.gz'), join(site, 'door.js.gz'));
+  };
+  return served(async (site, port) => {
     const tags = new Map();
     for (const [file, accept, coding] of cases)
       await t.test(`${file} for ${accept}`, async () => {
@@ -231,12 +226,12 @@ test('precompressed files are chosen by Accept-Encoding', async (t) => {
         assert.equal(again.status, 304);
         assert.equal(again.headers.vary, 'Accept-Encoding');
       });
-    const plain = await raw(port, 'GET /app.js HTTP/1.1\r\nAccept-Encoding: gzip, br');
-    assert.equal(plain.headers['content-encoding'], undefined);
-    assert.equal(plain.headers.vary, undefined);
-    assert.equal(plain.body, 'ok');
-  } finally {
-    server.close();
-    rmSync(top, { recursive: true, force: true });
-  }
+    // No compressed copy, or one that leads out of the site: the file itself.
+    for (const [file, body] of [['app.js', 'ok'], ['door.js', text]]) {
+      const plain = await raw(port, `GET /${file} HTTP/1.1\r\nAccept-Encoding: gzip, br`);
+      assert.equal(plain.headers['content-encoding'], undefined);
+      assert.equal(plain.headers.vary, undefined);
+      assert.equal(plain.body, body);
+    }
+  }, compressed);
 });
