@@ -219,11 +219,18 @@ export class Page {
     return r.result.value;
   }
 
-  // Waits until `expression` is truthy in the page; returns its value.
-  async until(expression, { timeoutMs = 10000, everyMs = 50, what = expression } = {}) {
+  // Waits until `expression` is truthy in the page; returns its value. A page
+  // that is navigating has no context to ask, which only means "not yet". The
+  // limit is for a loaded two-processor machine: a pass never waits for it.
+  async until(expression, { timeoutMs = 30000, everyMs = 50, what = expression } = {}) {
     const end = Date.now() + timeoutMs;
     for (;;) {
-      const v = await this.evaluate(expression);
+      let v;
+      try {
+        v = await this.evaluate(expression);
+      } catch (e) {
+        if (!NAVIGATING.test(e.message)) throw e;
+      }
       if (v) return v;
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
       await sleep(everyMs);
@@ -264,6 +271,9 @@ export class Page {
     await this.browser.send('Target.closeTarget', { targetId: this.targetId });
   }
 }
+
+// What DevTools answers while the page's document is being replaced.
+const NAVIGATING = /navigated or closed|Cannot find context|context was destroyed/;
 
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
