@@ -169,6 +169,45 @@ TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
     EXPECT_LT(bytes.size(), 1400u);
 }
 
+bool starts_with(const std::string &s, const std::string &prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+bool ends_with(const std::string &s, const std::string &suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A terminal that takes synchronized output shows a big frame at once, never
+// half drawn; a small frame or a terminal without it gets the bare bytes.
+TEST(FrameWriter, BigFramesAloneAreWrappedInSynchronizedOutput) {
+    const std::string begin = "\x1b[?2026h", end = "\x1b[?2026l";
+    struct Case {
+        const char *what;
+        bool sync;
+        bool big;
+        bool wrapped;
+    } cases[] = {
+        {"a whole picture", true, true, true},
+        {"one typed character", true, false, false},
+        {"a whole picture without sync", false, true, false},
+    };
+    for (const Case &c : cases) {
+        std::mt19937 rng(3);
+        con::Screen s;
+        fill_random(s, rng, 1, 25);
+        term::Capabilities caps;
+        caps.synchronized_output = c.sync;
+        term::FrameWriter w(caps);
+        std::string bytes = w.frame(s);
+        if (!c.big) {
+            s.cell(10, 10)[0] = s.ch(10, 10) == 'x' ? 'y' : 'x';
+            bytes = w.frame(s);
+        }
+        EXPECT_EQ(starts_with(bytes, begin) && ends_with(bytes, end), c.wrapped) << c.what;
+        EXPECT_EQ(bytes.find("\x1b[?2026"), c.wrapped ? 0 : std::string::npos) << c.what;
+    }
+}
+
 TEST(FrameWriter, UnchangedScreenWritesNothing) {
     std::mt19937 rng(9);
     con::Screen s;
