@@ -1,12 +1,10 @@
 // Bytes and CPU time of the terminal display beside ncurses for the same
 // screens, and the display's key latency and idle cost in a pseudo-terminal.
 #include "bench_pictures.h"
+#include "curses_screen.h"
 #include "cp437.h"
 #include "frame_writer.h"
 #include "pty_vterm.h"
-#include "vga_palette.h"
-
-#include <ncursesw/curses.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -75,64 +74,27 @@ Result ours(const Scenario &sc, term::ColourDepth depth) {
     return r;
 }
 
-// ncurses on a file, with its scroll optimisation, for the same screens.
+// ncurses on a file, for the same screens.
 class Curses {
   public:
-    Curses(const char *term_name, int rows, term::ColourDepth depth) {
-        setenv("LINES", std::to_string(rows).c_str(), 1);
-        setenv("COLUMNS", "80", 1);
-        out_ = tmpfile();
-        in_ = fopen("/dev/null", "r");
-        screen_ = newterm(term_name, out_, in_);
-        if (!screen_) {
-            fprintf(stderr, "ncurses cannot use %s\n", term_name);
-            exit(1);
-        }
-        set_term(screen_);
-        start_color();
-        idlok(stdscr, TRUE);
-        scrollok(stdscr, FALSE);
-        leaveok(stdscr, TRUE);
-        curs_set(0);
-        for (int bg = 0; bg < 8; ++bg)
-            for (int fg = 0; fg < 16; ++fg) {
-                int pair = 1 + fg + bg * 16;
-                if (depth == term::ColourDepth::kTrueColour)
-                    init_extended_pair(pair, int(vga::kPalette[fg]), int(vga::kPalette[bg]));
-                else
-                    init_extended_pair(pair, term::nearest_256(vga::kPalette[fg]),
-                                       term::nearest_256(vga::kPalette[bg]));
-            }
-        refresh();
-    }
-    ~Curses() {
-        endwin();
-        delscreen(screen_);
-        fclose(out_);
-        fclose(in_);
-    }
-    void draw(const Screen &s) {
-        for (int y = 1; y <= s.rows; ++y)
-            for (int x = 1; x <= 80; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp437::kToUnicode[s.ch(x, y)]), 0};
-                int a = s.attr(x, y);
-                int pair = 1 + (a & 15) + ((a >> 4) & 7) * 16;
-                cchar_t cc;
-                setcchar(&cc, wc, (a & 0x80) ? A_BLINK : A_NORMAL, 0, &pair);
-                mvwadd_wch(stdscr, y - 1, x - 1, &cc);
-            }
-        refresh();
-    }
+    Curses(const char *term_name, int rows, term::ColourDepth depth)
+        : out_(tmpfile()), in_(fopen("/dev/null", "r")),
+          screen_(term_name, rows, depth, out_.get(), in_.get()) {}
+    void draw(const Screen &s) { screen_.draw(s); }
     size_t written() {
-        fflush(out_);
+        fflush(out_.get());
         struct stat st;
-        fstat(fileno(out_), &st);
+        fstat(fileno(out_.get()), &st);
         return static_cast<size_t>(st.st_size);
     }
 
   private:
-    FILE *out_, *in_;
-    SCREEN *screen_;
+    struct Close {
+        void operator()(FILE *f) const { fclose(f); }
+    };
+    // Closed after ncurses has written its last bytes to them.
+    std::unique_ptr<FILE, Close> out_, in_;
+    CursesScreen screen_;
 };
 
 Result theirs(const Scenario &sc, term::ColourDepth depth) {
