@@ -108,6 +108,7 @@ int TerminalBackend::start(con::Screen &s) {
     if (out_fd_ < 0) fail_start("cannot write to the terminal");
     if (!tty_modes::prepare(input_.fd(), out_fd_)) fail_start("cannot read the terminal's modes");
     job_signals::install();
+    job_signals::Accepting accept; // a start in the background stops at its first mode change
     if (!tty_modes::enter_raw()) fail_start("cannot set the terminal's modes");
     read_size();
     writer_ = FrameWriter(judge_capabilities(entry_for_env(), getenv("TERM"), getenv("COLORTERM")));
@@ -216,6 +217,7 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         if (deadline_ms < 0) exit(1);
         return;
     }
+    job_signals::Accepting accept;
     if (dirty_ && last_) draw(*last_);
     std::vector<unsigned char> keys = input_.take_early_keys();
     for (;;) {
@@ -236,7 +238,8 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         if (r < 0 && errno != EINTR) lost_terminal();
         if (r <= 0) continue;
         if (p[1].revents & POLLIN) handle_signals();
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // A continue may have just put it behind: the keys are the shell's now.
+        if (!behind_ && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!input_.read(monotonic_ms(), keys)) lost_terminal();
             input_.drop_late_reports();
         }
