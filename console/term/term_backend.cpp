@@ -78,6 +78,7 @@ class TerminalBackend final : public con::Backend {
 
     int out_fd_ = 1;
     FrameWriter writer_;
+    std::string restore_; // what a signal handler writes now
     TtyInput input_;
     const con::Screen *last_ = nullptr;
     int rows_ = 25, cols_ = 80;
@@ -148,7 +149,10 @@ void TerminalBackend::place_picture(con::Screen &s, int row, int col) {
 }
 
 void TerminalBackend::remember_restore() {
-    tty_modes::set_restore_bytes(writer_.emergency_restore());
+    std::string bytes = writer_.emergency_restore();
+    if (bytes == restore_) return; // most frames leave the place for the prompt where it was
+    restore_ = std::move(bytes);
+    tty_modes::set_restore_bytes(restore_);
 }
 
 // What could not be written is not on the terminal: the next frame draws all.

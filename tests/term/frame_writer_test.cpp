@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -43,6 +44,23 @@ bool sets_scroll_region(const std::string &b) {
         if (i < b.size() && b[i] == 'r' && semicolons == 1 && digits >= 2) return true;
     }
     return false;
+}
+
+// Where the prompt goes if the program ends now: below the lowest row that
+// shows a glyph or a coloured background, and below the console's cursor.
+std::string prompt_place(const con::Screen &s) {
+    int last = 0;
+    for (int y = 1; y <= s.rows; ++y)
+        for (int x = 1; x <= con::kCols; ++x)
+            if (!con::blank_glyph(s.ch(x, y)) || con::background_of(s.attr(x, y)) != 0) last = y;
+    int row = std::max(last + 1, s.cursor_y + (s.cursor_x > 1 ? 1 : 0));
+    if (row > s.rows) return "\x1b[" + std::to_string(s.rows) + "H\r\n";
+    return "\x1b[" + std::to_string(row) + "H";
+}
+
+bool ends_with(const std::string &s, const std::string &suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
@@ -142,6 +160,8 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
             t.feed_emulator(bytes);
             std::string d = difference(t, s, depth);
             ASSERT_EQ(d, "") << "rows " << rows << " step " << step;
+            ASSERT_TRUE(ends_with(w.emergency_restore(), prompt_place(s)))
+                << "rows " << rows << " step " << step;
         }
         EXPECT_GT(scrolls, 20) << "rows " << rows;
     }
@@ -172,11 +192,6 @@ TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
 bool starts_with(const std::string &s, const std::string &prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
-bool ends_with(const std::string &s, const std::string &suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // A terminal that takes synchronized output shows a big frame at once, never
 // half drawn; a small frame or a terminal without it gets the bare bytes.
 TEST(FrameWriter, BigFramesAloneAreWrappedInSynchronizedOutput) {
