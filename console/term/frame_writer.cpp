@@ -607,9 +607,10 @@ std::string restore_prefix(bool shape_changed) {
 } // namespace
 
 std::string FrameWriter::emergency_restore() const {
-    // The row below the lowest row that shows something.
+    // The row below the lowest row that shows something; rows the terminal
+    // lacks show nothing, though a clear gave them a background.
     int last = 0;
-    for (int y = 1; y <= con::kMaxRows; ++y)
+    for (int y = 1; y <= con::kMaxRows && y <= term_rows_; ++y)
         if (rows_[y].used) last = y;
     std::string s = restore_prefix(shape_changed_);
     if (caps_.synchronized_output) s += kSyncEnd; // a frame may have been cut short

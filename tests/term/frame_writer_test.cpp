@@ -119,7 +119,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         fill_random(s, rng, 1, rows);
         int scrolls = 0;
         for (int step = 0; step < 300; ++step) {
-            switch (rng() % 7) {
+            switch (rng() % 8) {
             case 0: // a window scrolls by a row or a few, up or down
             case 1: {
                 int top = 1 + static_cast<int>(rng() % (rows / 2));
@@ -150,6 +150,13 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                     s.wipes++;
                     fill_random(s, rng, 1, rows);
                 }
+                break;
+            case 6: // the rows from one on down cleared, as a program ends
+                for (int y = 1 + static_cast<int>(rng() % rows); y <= rows; ++y)
+                    for (int x = 1; x <= con::kCols; ++x) {
+                        s.cell(x, y)[0] = ' ';
+                        s.cell(x, y)[1] = 0x07;
+                    }
                 break;
             default:
                 fill_random(s, rng, 1 + static_cast<int>(rng() % rows), rows);
