@@ -119,6 +119,7 @@ int TerminalBackend::start(con::Screen &s) {
     s.rows = 25;
     StartPlace p = probe_start(input_, out_fd_);
     if (p.gone) lost_terminal();
+    if (p.keyboard_protocol) tty_modes::use_keyboard_protocol(); // Esc without a wait
     if (p.answered) {
         place_picture(s, p.row, p.col);
     } else {

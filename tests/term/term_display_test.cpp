@@ -19,6 +19,9 @@ using pty_vterm::Terminal;
 
 using emulated::colour_is;
 
+// Long enough for a loaded machine of two cores and the sanitizers' build.
+constexpr int kLimitMs = 15000;
+
 struct ColourSetup {
     const char *name;
     std::vector<std::string> env;
@@ -270,53 +273,142 @@ TEST(TerminalDisplay, StartupLinesBelowATallHistory) {
 
 namespace {
 
-// Answers the program's cursor queries by hand, one reply per query.
+// Answers the program's cursor queries by hand, one reply per query, and
+// its device attributes queries as a VT220 would, up to the one after the
+// last reply.
 bool answer_queries(Terminal &t, const std::vector<std::string> &replies) {
-    size_t seen = 0;
-    for (const std::string &r : replies) {
-        for (;;) {
-            size_t at = t.output().find("\x1b[6n", seen);
-            if (at != std::string::npos) {
-                seen = at + 4;
-                break;
-            }
+    size_t seen = 0, next = 0;
+    for (bool last_answered = false; !last_answered;) {
+        size_t cursor = t.output().find("\x1b[6n", seen);
+        size_t attributes = t.output().find("\x1b[c", seen);
+        if (cursor == std::string::npos && attributes == std::string::npos) {
             if (!t.pump(2000)) return false;
+            continue;
         }
-        t.send(r);
+        if (cursor < attributes) {
+            seen = cursor + 4;
+            t.send(replies[next++]);
+        } else {
+            seen = attributes + 3;
+            t.send("\x1b[?62;22c");
+            last_answered = next == replies.size();
+        }
     }
     return true;
 }
 
+// The cursor at the start, after the block glyph, and (after a warning)
+// where the warning left it: two columns on is a wide glyph; at the right
+// edge the cursor cannot move on, which tells nothing.
 TEST(TerminalDisplay, WideBlockGlyphsAreReported) {
-    std::string err = ::testing::TempDir() + "/glyph_demo_wide.err";
-    Terminal t(25, 80);
-    pty_vterm::Options o;
-    o.env = TRUECOLOUR;
-    o.stderr_path = err;
-    o.answer_queries = false;
-    ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
-    // Cursor at 1,1; after the block glyph two columns on; then where the notice left it.
-    ASSERT_TRUE(answer_queries(t, {"\x1b[1;1R", "\x1b[1;3R", "\x1b[5;1R"}));
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
-    t.send("\x11");
-    ASSERT_TRUE(t.wait_exit(3000));
-    const std::string text = test_files::read_file(err);
-    EXPECT_NE(text.find("two cells wide"), std::string::npos) << text;
+    struct Case {
+        const char *what;
+        std::vector<std::string> replies;
+        bool warned;
+    } cases[] = {
+        {"two cells", {"\x1b[1;1R", "\x1b[1;3R", "\x1b[5;1R"}, true},
+        {"one cell", {"\x1b[1;1R", "\x1b[1;2R"}, false},
+        {"at the right edge", {"\x1b[1;80R", "\x1b[1;80R"}, false},
+    };
+    for (const Case &c : cases) {
+        std::string err = ::testing::TempDir() + "/glyph_demo_wide.err";
+        Terminal t(25, 80);
+        pty_vterm::Options o;
+        o.env = TRUECOLOUR;
+        o.stderr_path = err;
+        o.answer_queries = false;
+        ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
+        ASSERT_TRUE(answer_queries(t, c.replies)) << c.what;
+        ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs)) << c.what;
+        t.send("\x11");
+        ASSERT_TRUE(t.wait_exit(kLimitMs));
+        const std::string text = test_files::read_file(err);
+        EXPECT_EQ(text.find("two cells wide") != std::string::npos, c.warned) << c.what << text;
+    }
 }
 
-TEST(TerminalDisplay, SilentTerminalStartsFromAClearScreen) {
+// Where the terminal does not say where its cursor is, the picture starts
+// from a clear screen at the top.
+TEST(TerminalDisplay, TerminalThatDoesNotTellTheCursorStartsFromAClearScreen) {
+    struct Case {
+        const char *what;
+        bool answers, tells_cursor;
+    } cases[] = {{"silent", false, false}, {"answering all but the cursor query", true, false}};
+    for (const Case &c : cases) {
+        Terminal t(25, 80);
+        t.feed_emulator("old text\r\n");
+        pty_vterm::Options o;
+        o.env = TRUECOLOUR;
+        o.answer_queries = c.answers;
+        o.answer_cursor_queries = c.tells_cursor;
+        ASSERT_TRUE(t.spawn({GLYPH_DEMO, "--lines"}, o));
+        ASSERT_TRUE(t.wait_for_text("second line", kLimitMs)) << c.what << "\n" << t.screen_text();
+        EXPECT_EQ(t.row_text(1).substr(0, 10), "first line") << c.what;
+        EXPECT_FALSE(t.contains("old text")) << c.what;
+        t.send(" ");
+        ASSERT_TRUE(t.wait_exit(kLimitMs)) << c.what;
+        EXPECT_EQ(t.exit_code(), 0) << c.what;
+    }
+}
+
+// A terminal with the keyboard protocol sends Esc as a sequence of its own,
+// so no wait tells it from the start of another; the terminal gets its own
+// keyboard mode back whenever the program gives it back.
+TEST(TerminalDisplay, KeyboardProtocolOnWhileTheTerminalIsTheProgramsOnly) {
+    enum class Leaving { kKey, kSignal, kStopAndContinue };
+    struct Case {
+        const char *what;
+        Leaving how;
+    } cases[] = {{"a key", Leaving::kKey},
+                 {"SIGTERM", Leaving::kSignal},
+                 {"a stop and a continue", Leaving::kStopAndContinue}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Terminal t(25, 80);
+        pty_vterm::Options o;
+        o.env = TRUECOLOUR;
+        o.keyboard_protocol = true;
+        o.job_control = true;
+        ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
+        ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
+        EXPECT_EQ(t.keyboard_pushes(), 1u);
+        EXPECT_EQ(t.keyboard_flags(), 1); // disambiguate
+        // Esc, then Alt+x and Control+c as the protocol reports them: each
+        // the PC's bytes at once.
+        t.send("\x1b[27u\x1b[120;3u\x1b[99;5u");
+        ASSERT_TRUE(t.wait_for_text("keys: 1B 00 2D 03 ", kLimitMs)) << t.row_text(20);
+        switch (c.how) {
+        case Leaving::kKey:
+            t.send("\x1b[113;5u"); // Control+q
+            ASSERT_TRUE(t.wait_exit(kLimitMs));
+            EXPECT_EQ(t.exit_code(), 0);
+            break;
+        case Leaving::kSignal:
+            t.kill(SIGTERM);
+            ASSERT_TRUE(t.wait_exit(kLimitMs));
+            break;
+        case Leaving::kStopAndContinue:
+            t.kill(SIGTSTP);
+            ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }, kLimitMs));
+            while (t.pump(0)) {
+            }
+            EXPECT_EQ(t.keyboard_pushes(), 0u) << "while stopped";
+            t.kill(SIGCONT);
+            ASSERT_TRUE(t.wait_until([&] { return t.keyboard_pushes() == 1; }, kLimitMs));
+            t.send("\x1b[113;5u");
+            ASSERT_TRUE(t.wait_exit(kLimitMs));
+            break;
+        }
+        EXPECT_EQ(t.keyboard_pushes(), 0u);
+        EXPECT_EQ(t.keyboard_flags(), 0);
+    }
+    // A terminal without it is never asked to turn it on.
     Terminal t(25, 80);
-    t.feed_emulator("old text\r\n");
-    pty_vterm::Options o;
-    o.env = TRUECOLOUR;
-    o.answer_queries = false;
-    ASSERT_TRUE(t.spawn({GLYPH_DEMO, "--lines"}, o));
-    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
-    EXPECT_EQ(t.row_text(1).substr(0, 10), "first line");
-    EXPECT_FALSE(t.contains("old text"));
-    t.send(" ");
-    ASSERT_TRUE(t.wait_exit(3000));
-    EXPECT_EQ(t.exit_code(), 0);
+    start_demo(t, TRUECOLOUR);
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
+    t.send("\x11");
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
+    EXPECT_EQ(t.output().find("\x1b[>"), std::string::npos);
 }
 
 } // namespace
