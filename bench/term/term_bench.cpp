@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -205,6 +206,66 @@ long cpu_ticks(pid_t pid) {
     return ut + st;
 }
 
+// Milliseconds from a key sent to the first byte of the frame that shows it,
+// each key `times` over, in the glyph demo (which echoes every key).
+std::vector<double> key_latency(const char *demo, bool keyboard_protocol, const std::string &key,
+                                int times) {
+    pty_vterm::Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+    o.keyboard_protocol = keyboard_protocol;
+    std::vector<double> lat;
+    if (!t.spawn({demo}, o) || !t.wait_for_text("keys:", 3000)) return lat;
+    t.wait_quiet(100, 3000);
+    for (int i = 0; i < times; ++i) {
+        size_t before = t.bytes_written();
+        auto t0 = std::chrono::steady_clock::now();
+        t.send(key);
+        while (t.bytes_written() == before && t.pump(1000)) {
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        t.wait_quiet(5, 500);
+    }
+    t.send("\x11");
+    t.wait_exit(2000);
+    return lat;
+}
+
+void esc_figures(const char *demo) {
+    struct Row {
+        const char *what;
+        bool protocol;
+        const char *key;
+        double goal_ms; // 0: none
+    } rows[] = {
+        {"Esc, legacy terminal (the wait that tells it from a sequence)", false, "\x1b", 0},
+        {"Esc, keyboard protocol (CSI 27 u)", true, "\x1b[27u", 1},
+        {"Enter, beside them", false, "\r", 0},
+    };
+    printf("key to screen, 20 presses each, interleaved by kind: min / median / max\n");
+    std::vector<double> all[std::size(rows)];
+    for (int round = 0; round < 4; ++round)
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            std::vector<double> l = key_latency(demo, rows[r].protocol, rows[r].key, 5);
+            all[r].insert(all[r].end(), l.begin(), l.end());
+        }
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        if (all[r].empty()) {
+            printf("  %s: glyph demo did not start\n", rows[r].what);
+            continue;
+        }
+        std::sort(all[r].begin(), all[r].end());
+        double median = all[r][all[r].size() / 2];
+        printf("  %-62s %.3f / %.3f / %.3f ms", rows[r].what, all[r].front(), median,
+               all[r].back());
+        if (rows[r].goal_ms > 0)
+            printf(" (goal <= %.0f ms) %s", rows[r].goal_ms,
+                   median <= rows[r].goal_ms ? "ok" : "MISSED");
+        printf("\n");
+    }
+}
+
 void live_figures(const char *demo) {
     pty_vterm::Terminal t(25, 80);
     pty_vterm::Options o;
@@ -278,5 +339,6 @@ int main(int argc, char **argv) {
     }
     printf("\n");
     live_figures(argc > 1 ? argv[1] : GLYPH_DEMO);
+    esc_figures(argc > 1 ? argv[1] : GLYPH_DEMO);
     return ok ? 0 : 1;
 }
