@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <termios.h>
 
@@ -23,64 +21,8 @@ const std::string SAVE_QUESTION = "SAVE APPLY F0RM (Y/N)?";
 const std::string COURIER_FORM_KEYS =
     "\r\r" + std::string("ZEPHYR\r") + std::string(7, '\r') + "n" + "USR 28K8\r" + "\r\r\r\r" + "Y";
 
-namespace {
-
-// The system call the process's first thread is in, -1 if it runs or cannot
-// be read.
-long system_call(const std::string &pid) {
-    std::ifstream f("/proc/" + pid + "/syscall");
-    long number = -1;
-    return f >> number ? number : -1;
-}
-
-bool in_poll(const std::string &pid) {
-    long n = system_call(pid);
-#ifdef SYS_poll
-    if (n == SYS_poll) return true;
-#endif
-    return n == SYS_ppoll;
-}
-
-// A process of the group (the program, or the program under strace) waits.
-bool group_in_poll(pid_t group) {
-    const std::string own = std::to_string(group);
-    if (in_poll(own)) return true;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own) continue;
-        std::ifstream f("/proc/" + pid + "/stat");
-        std::string stat;
-        std::getline(f, stat);
-        // pid (name) state ppid pgrp ...
-        size_t close_paren = stat.rfind(')');
-        if (close_paren == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close_paren + 2));
-        std::string state;
-        long ppid = 0, pgrp = 0;
-        if (fields >> state >> ppid >> pgrp && pgrp == group && in_poll(pid)) return true;
-    }
-    return false;
-}
-
-// A big frame comes between the synchronized output's begin and end, a small
-// one in a single write.
-bool frame_whole(const pty_vterm::Terminal &t) {
-    const std::string &out = t.output();
-    size_t begin = out.rfind("\x1b[?2026h");
-    return begin == std::string::npos || out.find("\x1b[?2026l", begin) != std::string::npos;
-}
-
-} // namespace
-
 bool settled(pty_vterm::Terminal &t) {
-    return t.wait_until(
-        [&] {
-            if (!group_in_poll(tcgetpgrp(t.master_fd()))) return false;
-            while (t.pump(0)) {
-            }
-            return frame_whole(t);
-        },
-        kLimitMs);
+    return t.wait_settled(kLimitMs);
 }
 
 bool open_main_menu(pty_vterm::Terminal &t) {

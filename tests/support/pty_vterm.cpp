@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +63,50 @@ std::string cells_text(const VTermScreenCell *cells, int n) {
         kill(getpid(), WTERMSIG(st));
     }
     _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 126);
+}
+
+// The system call the process's first thread is in, -1 if it runs or cannot
+// be read.
+long system_call(const std::string &pid) {
+    std::ifstream f("/proc/" + pid + "/syscall");
+    long number = -1;
+    return f >> number ? number : -1;
+}
+
+bool in_poll(const std::string &pid) {
+    long n = system_call(pid);
+#ifdef SYS_poll
+    if (n == SYS_poll) return true;
+#endif
+    return n == SYS_ppoll;
+}
+
+// A process of the group (the program, or the program under strace) waits.
+bool group_in_poll(pid_t group) {
+    const std::string own = std::to_string(group);
+    if (in_poll(own)) return true;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own) continue;
+        std::ifstream f("/proc/" + pid + "/stat");
+        std::string stat;
+        std::getline(f, stat);
+        // pid (name) state ppid pgrp ...
+        size_t close_paren = stat.rfind(')');
+        if (close_paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close_paren + 2));
+        std::string state;
+        long ppid = 0, pgrp = 0;
+        if (fields >> state >> ppid >> pgrp && pgrp == group && in_poll(pid)) return true;
+    }
+    return false;
+}
+
+// A big frame comes between the synchronized output's begin and end, a small
+// one in a single write.
+bool frame_whole(const std::string &out) {
+    size_t begin = out.rfind("\x1b[?2026h");
+    return begin == std::string::npos || out.find("\x1b[?2026l", begin) != std::string::npos;
 }
 
 } // namespace
@@ -414,6 +462,17 @@ bool Terminal::wait_until(const std::function<bool()> &done, int timeout_ms) {
         pump(20);
     }
     return true;
+}
+
+bool Terminal::wait_settled(int timeout_ms) {
+    return wait_until(
+        [&] {
+            if (!group_in_poll(tcgetpgrp(master_))) return false;
+            while (pump(0)) {
+            }
+            return frame_whole(output_);
+        },
+        timeout_ms);
 }
 
 void Terminal::close_terminal() {

@@ -91,6 +91,10 @@ class Terminal {
     bool wait_exit(int timeout_ms);
     // Reads what the program writes until `done()` holds; false after `timeout_ms`.
     bool wait_until(const std::function<bool()> &done, int timeout_ms);
+    // Waits until the program has drawn all it had to and waits for a key: a
+    // process of the terminal's foreground group sits in poll, and no frame
+    // is half read.
+    bool wait_settled(int timeout_ms);
     // Closes our side: the program sees a hang-up / end of input.
     void close_terminal();
     void resize(int rows, int cols);

@@ -82,15 +82,15 @@ TEST_P(GlyphsInColour, EveryGlyphInEveryColour) {
     start_demo(t, setup.env);
     for (int page = 0; page < glyph_pages::kPages; ++page) {
         std::string label = "page " + std::to_string(page + 1) + " of";
-        ASSERT_TRUE(t.wait_for_text(label, 3000)) << t.screen_text();
-        ASSERT_TRUE(t.wait_quiet(60, 3000));
+        ASSERT_TRUE(t.wait_for_text(label, kLimitMs)) << t.screen_text();
+        t.wait_settled(kLimitMs);
         std::string first;
         EXPECT_EQ(wrong_cells(t, page, setup.depth, first), 0)
             << "page " << page << " first wrong " << first;
         t.send("\x0e"); // next page
     }
     t.send("\x11");
-    ASSERT_TRUE(t.wait_exit(3000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
 }
 
@@ -100,91 +100,86 @@ INSTANTIATE_TEST_SUITE_P(Depths, GlyphsInColour, ::testing::ValuesIn(SETUPS),
 TEST(TerminalDisplay, CursorHiddenShownAndUnderline) {
     Terminal t(25, 80);
     start_demo(t, TRUECOLOUR);
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
-    t.wait_quiet(60, 2000);
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
+    t.wait_settled(kLimitMs);
     EXPECT_TRUE(t.cursor_visible());
     EXPECT_EQ(t.cursor_shape(), 2); // underline
     EXPECT_EQ(t.cursor_row(), 20);
     EXPECT_EQ(t.cursor_col(), 6);
     t.send("\x14");
-    EXPECT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, 3000));
+    EXPECT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, kLimitMs));
     t.send("\x14");
-    EXPECT_TRUE(t.wait_until([&] { return t.cursor_visible(); }, 3000));
+    EXPECT_TRUE(t.wait_until([&] { return t.cursor_visible(); }, kLimitMs));
 }
 
 TEST(TerminalDisplay, KeyBytesRoundTrip) {
-    struct Sent {
-        std::string bytes;
-        int pause_ms;
-    };
-    const Sent keys[] = {
-        {"\x1b[A", 0},
-        {"\x1bOB", 0},
-        {"\x1b[1;5D", 0},
-        {"\x1b[[A", 0},
-        {"\x1b[11~", 0},
-        {"\x1b[24~", 0},
-        {"\x1b[7$", 0}, // Shift+Home: Home
-        {"\x1b[5~", 0},
-        {"\x1bOH", 0},
-        {"\x1b", 120},
-        {"\x12", 0}, // the demo clears its key row
-        {"\x1b"
-         "a",
-         0},
-        {"\xc3\xa9", 0},
-        {"\x7f\x03\x1a\r", 0},
-        {"\x1b[999z", 0},
-        {"\x1b[200~ok\x1b[201~", 0},
+    const std::string keys[] = {
+        "\x1b[A",
+        "\x1bOB",
+        "\x1b[1;5D",
+        "\x1b[[A",
+        "\x1b[11~",
+        "\x1b[24~",
+        "\x1b[7$", // Shift+Home: Home
+        "\x1b[5~",
+        "\x1bOH",
+        "\x1b", // a lone Esc: shown once its wait is over
+        "\x12", // the demo clears its key row
+        "\x1b"
+        "a",
+        "\xc3\xa9",
+        "\x7f\x03\x1a\r",
+        "\x1b[999z",
+        "\x1b[200~ok\x1b[201~",
     };
     Terminal t(25, 80);
     start_demo(t, TRUECOLOUR);
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
     std::string before_clear;
-    for (const Sent &k : keys) {
-        if (k.bytes == "\x12") {
-            t.wait_until([&] { return t.row_text(20).find(" 1B ") != std::string::npos; }, 3000);
+    for (const std::string &k : keys) {
+        if (k == "\x12") {
+            ASSERT_TRUE(t.wait_until(
+                [&] { return t.row_text(20).find(" 1B ") != std::string::npos; }, kLimitMs));
             before_clear = t.row_text(20);
         }
-        t.send(k.bytes);
-        t.wait_quiet(k.pause_ms + 20, 2000);
+        t.send(k);
     }
     EXPECT_EQ(before_clear.substr(0, 62),
               "keys: 00 48 00 50 00 73 00 3B 00 3B 00 86 00 47 00 49 00 47 1B"); // Ctrl+Left 73
-    EXPECT_TRUE(t.wait_for_text("keys: 00 1E 82 08 03 1A 0D 6F 6B ", 2000)) << t.row_text(20);
+    EXPECT_TRUE(t.wait_for_text("keys: 00 1E 82 08 03 1A 0D 6F 6B ", kLimitMs)) << t.row_text(20);
 }
 
 TEST(TerminalDisplay, SmallTerminalShowsNoticeThenRedraws) {
     Terminal t(25, 80);
     start_demo(t, TRUECOLOUR);
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
     t.resize(20, 60);
-    ASSERT_TRUE(t.wait_for_text("80 x 25", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("80 x 25", kLimitMs)) << t.screen_text();
     EXPECT_TRUE(t.contains("this one is 60 x 20"));
     t.send("x"); // typed while the notice shows: kept
-    t.wait_quiet(60, 2000);
+    t.wait_settled(kLimitMs);
     t.resize(25, 80);
-    ASSERT_TRUE(t.wait_for_text("keys: 78", 3000)) << t.screen_text();
-    t.wait_quiet(60, 2000);
+    ASSERT_TRUE(t.wait_for_text("keys: 78", kLimitMs)) << t.screen_text();
+    t.wait_settled(kLimitMs);
     std::string first;
     EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::kTrueColour, first), 0) << first;
     EXPECT_FALSE(t.contains("80 x 25"));
 
     // The 80 x 50 mode asks for 50 rows until it has them.
     t.send("\x17");
-    ASSERT_TRUE(t.wait_for_text("80 x 50", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("80 x 50", kLimitMs)) << t.screen_text();
     t.resize(50, 80);
-    ASSERT_TRUE(t.wait_for_text("page 1 of", 3000)) << t.screen_text();
-    t.wait_quiet(60, 2000);
+    ASSERT_TRUE(t.wait_for_text("page 1 of", kLimitMs)) << t.screen_text();
+    t.wait_settled(kLimitMs);
     EXPECT_EQ(wrong_cells(t, 0, term::ColourDepth::kTrueColour, first), 0) << first;
 }
 
 TEST(TerminalDisplay, NormalExitRestoresAndLeavesPictureAbovePrompt) {
     Terminal t(25, 80);
     start_demo(t, TRUECOLOUR);
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
     t.send("\x14z\x11"); // cursor off, a key, quit
-    ASSERT_TRUE(t.wait_exit(3000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
     termios m{};
     ASSERT_TRUE(t.modes(m));
@@ -203,11 +198,11 @@ TEST(TerminalDisplay, SignalsRestoreTheTerminal) {
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
         Terminal t(25, 80);
         start_demo(t, TRUECOLOUR);
-        ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+        ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
         t.send("\x14");
-        ASSERT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, 3000));
+        ASSERT_TRUE(t.wait_until([&] { return !t.cursor_visible(); }, kLimitMs));
         t.kill(sig);
-        ASSERT_TRUE(t.wait_exit(3000));
+        ASSERT_TRUE(t.wait_exit(kLimitMs));
         EXPECT_EQ(t.term_signal(), sig);
         termios m{};
         ASSERT_TRUE(t.modes(m));
@@ -224,9 +219,9 @@ TEST(TerminalDisplay, EndOfInputEndsWithMessage) {
     o.stderr_path = err;
     o.controlling_tty = false; // a hang-up would come as SIGHUP instead
     ASSERT_TRUE(t.spawn({GLYPH_DEMO}, o));
-    ASSERT_TRUE(t.wait_for_text("keys:", 3000));
+    ASSERT_TRUE(t.wait_for_text("keys:", kLimitMs));
     t.close_terminal();
-    ASSERT_TRUE(t.wait_exit(3000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_NE(t.exit_code(), 0);
     EXPECT_EQ(t.term_signal(), 0);
     const std::string text = test_files::read_file(err);
@@ -237,13 +232,13 @@ TEST(TerminalDisplay, StartupLinesFollowEarlierOutput) {
     Terminal t(25, 80);
     t.feed_emulator("$ earlier output\r\n$ glyph_demo --lines\r\n");
     start_demo(t, TRUECOLOUR, {"--lines"});
-    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
-    t.wait_quiet(60, 2000);
+    ASSERT_TRUE(t.wait_for_text("second line", kLimitMs)) << t.screen_text();
+    t.wait_settled(kLimitMs);
     EXPECT_EQ(t.row_text(1).substr(0, 16), "$ earlier output");
     EXPECT_EQ(t.row_text(3).substr(0, 10), "first line");
     EXPECT_EQ(t.row_text(4).substr(0, 11), "second line");
     t.send(" ");
-    ASSERT_TRUE(t.wait_exit(3000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.cursor_row(), 5);
     EXPECT_EQ(t.row_text(2).substr(0, 20), "$ glyph_demo --lines");
 }
@@ -256,8 +251,8 @@ TEST(TerminalDisplay, StartupLinesBelowATallHistory) {
         history += "history " + std::to_string(i) + "\r\n";
     t.feed_emulator(history);
     start_demo(t, TRUECOLOUR, {"--lines"});
-    ASSERT_TRUE(t.wait_for_text("second line", 3000)) << t.screen_text();
-    t.wait_quiet(60, 2000);
+    ASSERT_TRUE(t.wait_for_text("second line", kLimitMs)) << t.screen_text();
+    t.wait_settled(kLimitMs);
     int row = 0;
     for (int y = 1; y <= 30; ++y)
         if (t.row_text(y).rfind("first line", 0) == 0) row = y;
@@ -266,7 +261,7 @@ TEST(TerminalDisplay, StartupLinesBelowATallHistory) {
     EXPECT_EQ(t.row_text(row - 1).substr(0, 10), "history 28") << t.screen_text();
     EXPECT_EQ(t.row_text(row + 1).substr(0, 11), "second line");
     t.send(" ");
-    ASSERT_TRUE(t.wait_exit(3000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
 }
 
 } // namespace
@@ -282,7 +277,7 @@ bool answer_queries(Terminal &t, const std::vector<std::string> &replies) {
         size_t cursor = t.output().find("\x1b[6n", seen);
         size_t attributes = t.output().find("\x1b[c", seen);
         if (cursor == std::string::npos && attributes == std::string::npos) {
-            if (!t.pump(2000)) return false;
+            if (!t.pump(kLimitMs)) return false;
             continue;
         }
         if (cursor < attributes) {
