@@ -57,6 +57,10 @@ struct Case {
     int stop_signal;
 };
 
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << (is_relinfo(c.program) ? "relinfo, " : "apply, ") << sigabbrev_np(c.stop_signal);
+}
+
 class StopAndContinue : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StopAndContinue, ShellGetsTheTerminalThenTheProgramTakesItBack) {

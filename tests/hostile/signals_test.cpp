@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace apply_session;
@@ -33,6 +34,10 @@ std::string name_of(const Case &c) {
                         : c.place == Place::Field ? "InField"
                                                   : "DuringSave";
     return std::string(sigabbrev_np(c.sig)) + place;
+}
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << name_of(c);
 }
 
 class EndingSignal : public ::testing::TestWithParam<Case> {};
