@@ -1,12 +1,10 @@
 // Bytes and CPU time of the terminal display beside ncurses for the same
 // screens, and the display's key latency and idle cost in a pseudo-terminal.
 #include "bench_pictures.h"
+#include "curses_screen.h"
 #include "cp437.h"
 #include "frame_writer.h"
 #include "pty_vterm.h"
-#include "vga_palette.h"
-
-#include <ncursesw/curses.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,8 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -75,64 +75,27 @@ Result ours(const Scenario &sc, term::ColourDepth depth) {
     return r;
 }
 
-// ncurses on a file, with its scroll optimisation, for the same screens.
+// ncurses on a file, for the same screens.
 class Curses {
   public:
-    Curses(const char *term_name, int rows, term::ColourDepth depth) {
-        setenv("LINES", std::to_string(rows).c_str(), 1);
-        setenv("COLUMNS", "80", 1);
-        out_ = tmpfile();
-        in_ = fopen("/dev/null", "r");
-        screen_ = newterm(term_name, out_, in_);
-        if (!screen_) {
-            fprintf(stderr, "ncurses cannot use %s\n", term_name);
-            exit(1);
-        }
-        set_term(screen_);
-        start_color();
-        idlok(stdscr, TRUE);
-        scrollok(stdscr, FALSE);
-        leaveok(stdscr, TRUE);
-        curs_set(0);
-        for (int bg = 0; bg < 8; ++bg)
-            for (int fg = 0; fg < 16; ++fg) {
-                int pair = 1 + fg + bg * 16;
-                if (depth == term::ColourDepth::kTrueColour)
-                    init_extended_pair(pair, int(vga::kPalette[fg]), int(vga::kPalette[bg]));
-                else
-                    init_extended_pair(pair, term::nearest_256(vga::kPalette[fg]),
-                                       term::nearest_256(vga::kPalette[bg]));
-            }
-        refresh();
-    }
-    ~Curses() {
-        endwin();
-        delscreen(screen_);
-        fclose(out_);
-        fclose(in_);
-    }
-    void draw(const Screen &s) {
-        for (int y = 1; y <= s.rows; ++y)
-            for (int x = 1; x <= 80; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp437::kToUnicode[s.ch(x, y)]), 0};
-                int a = s.attr(x, y);
-                int pair = 1 + (a & 15) + ((a >> 4) & 7) * 16;
-                cchar_t cc;
-                setcchar(&cc, wc, (a & 0x80) ? A_BLINK : A_NORMAL, 0, &pair);
-                mvwadd_wch(stdscr, y - 1, x - 1, &cc);
-            }
-        refresh();
-    }
+    Curses(const char *term_name, int rows, term::ColourDepth depth)
+        : out_(tmpfile()), in_(fopen("/dev/null", "r")),
+          screen_(term_name, rows, depth, out_.get(), in_.get()) {}
+    void draw(const Screen &s) { screen_.draw(s); }
     size_t written() {
-        fflush(out_);
+        fflush(out_.get());
         struct stat st;
-        fstat(fileno(out_), &st);
+        fstat(fileno(out_.get()), &st);
         return static_cast<size_t>(st.st_size);
     }
 
   private:
-    FILE *out_, *in_;
-    SCREEN *screen_;
+    struct Close {
+        void operator()(FILE *f) const { fclose(f); }
+    };
+    // Closed after ncurses has written its last bytes to them.
+    std::unique_ptr<FILE, Close> out_, in_;
+    CursesScreen screen_;
 };
 
 Result theirs(const Scenario &sc, term::ColourDepth depth) {
@@ -243,6 +206,66 @@ long cpu_ticks(pid_t pid) {
     return ut + st;
 }
 
+// Milliseconds from a key sent to the first byte of the frame that shows it,
+// each key `times` over, in the glyph demo (which echoes every key).
+std::vector<double> key_latency(const char *demo, bool keyboard_protocol, const std::string &key,
+                                int times) {
+    pty_vterm::Terminal t(25, 80);
+    pty_vterm::Options o;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+    o.keyboard_protocol = keyboard_protocol;
+    std::vector<double> lat;
+    if (!t.spawn({demo}, o) || !t.wait_for_text("keys:", 3000)) return lat;
+    t.wait_quiet(100, 3000);
+    for (int i = 0; i < times; ++i) {
+        size_t before = t.bytes_written();
+        auto t0 = std::chrono::steady_clock::now();
+        t.send(key);
+        while (t.bytes_written() == before && t.pump(1000)) {
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        t.wait_quiet(5, 500);
+    }
+    t.send("\x11");
+    t.wait_exit(2000);
+    return lat;
+}
+
+void esc_figures(const char *demo) {
+    struct Row {
+        const char *what;
+        bool protocol;
+        const char *key;
+        double goal_ms; // 0: none
+    } rows[] = {
+        {"Esc, legacy terminal (the wait that tells it from a sequence)", false, "\x1b", 0},
+        {"Esc, keyboard protocol (CSI 27 u)", true, "\x1b[27u", 1},
+        {"Enter, beside them", false, "\r", 0},
+    };
+    printf("key to screen, 20 presses each, interleaved by kind: min / median / max\n");
+    std::vector<double> all[std::size(rows)];
+    for (int round = 0; round < 4; ++round)
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            std::vector<double> l = key_latency(demo, rows[r].protocol, rows[r].key, 5);
+            all[r].insert(all[r].end(), l.begin(), l.end());
+        }
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        if (all[r].empty()) {
+            printf("  %s: glyph demo did not start\n", rows[r].what);
+            continue;
+        }
+        std::sort(all[r].begin(), all[r].end());
+        double median = all[r][all[r].size() / 2];
+        printf("  %-62s %.3f / %.3f / %.3f ms", rows[r].what, all[r].front(), median,
+               all[r].back());
+        if (rows[r].goal_ms > 0)
+            printf(" (goal <= %.0f ms) %s", rows[r].goal_ms,
+                   median <= rows[r].goal_ms ? "ok" : "MISSED");
+        printf("\n");
+    }
+}
+
 void live_figures(const char *demo) {
     pty_vterm::Terminal t(25, 80);
     pty_vterm::Options o;
@@ -316,5 +339,6 @@ int main(int argc, char **argv) {
     }
     printf("\n");
     live_figures(argc > 1 ? argv[1] : GLYPH_DEMO);
+    esc_figures(argc > 1 ? argv[1] : GLYPH_DEMO);
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "cp437.h"
 #include "vga_palette.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace term {
@@ -76,6 +77,39 @@ size_t digits(int n) {
     return d;
 }
 
+// What a cell shows, as one number: two cells have the same exactly when one
+// shows as the other (a blank shows its background alone).
+inline uint32_t show_key(uint8_t ch, uint8_t attr) {
+    return blank_glyph(ch) ? 0x10000u | static_cast<uint32_t>(bg_of(attr))
+                           : (static_cast<uint32_t>(ch) << 8) | attr;
+}
+
+inline uint64_t mix(uint64_t h, uint32_t key) {
+    return (h ^ key) * 0x100000001B3ull;
+}
+
+// A row's cells as they show, hashed in four lanes that do not wait on each
+// other; `used` tells whether any shows a glyph or a background other than
+// black. `stride` bytes from one cell to the next, the attribute after the
+// character.
+template <size_t stride> uint64_t row_hash(const uint8_t *cells, bool *used = nullptr) {
+    uint64_t lane[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
+                        0xC2B2AE3D27D4EB4Full};
+    uint32_t shown = 0;
+    for (int x = 0; x < con::kCols; x += 4)
+        for (int l = 0; l < 4; ++l) {
+            const uint8_t *c = cells + static_cast<size_t>(x + l) * stride;
+            uint32_t key = show_key(c[0], c[1]);
+            shown |= key ^ 0x10000u; // zero only for a blank on black
+            lane[l] = mix(lane[l], key);
+        }
+    if (used) *used = shown != 0;
+    return mix(lane[0] ^ (lane[1] << 17 | lane[1] >> 47) ^ (lane[2] << 31 | lane[2] >> 33),
+               static_cast<uint32_t>(lane[3] ^ lane[3] >> 32));
+}
+
+constexpr size_t kRowBytes = con::kCols * con::kCellBytes;
+
 size_t cursor_position_size(int x, int y) {
     size_t n = 3;
     if (y != 1 || x != 1) n += digits(y);
@@ -118,6 +152,7 @@ void FrameWriter::adopt(const con::Screen &s, int cursor_row, int cursor_col) {
     for (int y = 1; y <= con::kMaxRows; ++y)
         for (int x = 1; x <= con::kCols; ++x)
             at(x, y) = Cell{s.ch(x, y), s.attr(x, y), kForeign};
+    refresh_rows();
     wipes_ = s.wipes;
     need_clear_ = false;
     cx_ = cursor_col;
@@ -270,6 +305,7 @@ void FrameWriter::clear_all(const con::Screen &s) {
     out_ += "\x1b[2J";
     for (Cell &c : model_)
         c = Cell{' ', static_cast<uint8_t>(sgr_), kKnown};
+    refresh_rows();
     wipes_ = s.wipes;
     need_clear_ = false;
 }
@@ -282,9 +318,52 @@ bool FrameWriter::row_shows(const con::Screen &s, int new_y, int old_y) const {
 
 bool FrameWriter::any_foreign(int top, int bottom) const {
     for (int y = top; y <= bottom; ++y)
-        for (int x = 1; x <= con::kCols; ++x)
-            if (at(x, y).state == kForeign) return true;
+        if (rows_[y].foreign) return true;
     return false;
+}
+
+const FrameWriter::Row &FrameWriter::screen_row(const con::Screen &s, int y) {
+    Row &r = screen_rows_[y];
+    uint64_t bit = uint64_t{1} << y;
+    if (!(screen_rows_known_ & bit)) {
+        r.hash = row_hash<con::kCellBytes>(&s.cells[con::cell_offset(con::kCols, 1, y)], &r.used);
+        r.exact = true;
+        screen_rows_known_ |= bit;
+    }
+    return r;
+}
+
+bool FrameWriter::unchanged(const con::Screen &s, int y) const {
+    size_t at_row = con::cell_offset(con::kCols, 1, y);
+    return rows_[y].clean && memcmp(&s.cells[at_row], &drawn_[at_row], kRowBytes) == 0;
+}
+
+void FrameWriter::refresh_row(int y) {
+    Row &r = rows_[y];
+    static_assert(sizeof(Cell) == 3 && offsetof(Cell, attr) == 1, "hashed as bytes");
+    r.hash = row_hash<sizeof(Cell)>(&at(1, y).ch);
+    bool exact = true, foreign = false, used = false;
+    for (int x = 1; x <= con::kCols; ++x) {
+        const Cell &c = at(x, y);
+        exact = exact && c.state == kKnown;
+        foreign = foreign || c.state == kForeign;
+        // What the terminal showed before is not the program's to leave behind.
+        used = used || (c.state == kKnown && (!blank_glyph(c.ch) || bg_of(c.attr) != 0));
+    }
+    r.exact = exact;
+    r.foreign = foreign;
+    r.used = used;
+}
+
+void FrameWriter::refresh_rows() {
+    for (int y = 1; y <= con::kMaxRows; ++y) {
+        // Rows alike, as after a clear, are worked out once.
+        if (y > 1 && memcmp(&at(1, y), &at(1, y - 1), sizeof(Cell) * con::kCols) == 0)
+            rows_[y] = rows_[y - 1];
+        else
+            refresh_row(y);
+        rows_[y].clean = false;
+    }
 }
 
 namespace {
@@ -297,17 +376,30 @@ bool row_blank(const con::Screen &s, int y) {
 
 } // namespace
 
-FrameWriter::Scroll FrameWriter::best_scroll(const con::Screen &s) const {
+FrameWriter::Scroll FrameWriter::best_scroll(const con::Screen &s) {
     const int R = s.rows;
-    int dirty[con::kMaxRows + 2] = {}; // cells of each row the terminal shows wrong
+    int dirty[con::kMaxRows + 2] = {};      // cells of each row the terminal shows wrong
+    uint64_t fresh[con::kMaxRows + 2] = {}; // the rows of `s`, hashed as the model's are
     int dirty_rows = 0;
     for (int y = 1; y <= R; ++y) {
+        if (unchanged(s, y)) {
+            fresh[y] = rows_[y].hash;
+            continue;
+        }
         for (int x = 1; x <= con::kCols; ++x)
             dirty[y] += !shows(at(x, y), s.ch(x, y), s.attr(x, y));
         dirty_rows += dirty[y] > 0;
+        fresh[y] = screen_row(s, y).hash;
     }
     Scroll best;
     if (dirty_rows < 1) return best;
+    // A row the model holds whole is the new row when their hashes agree; a
+    // wrong match could cost bytes, never a wrong cell, since every cell is
+    // drawn from `s` afterwards.
+    auto shows_row = [&](int new_y, int old_y) {
+        return fresh[new_y] == rows_[old_y].hash &&
+               (rows_[old_y].exact || row_shows(s, new_y, old_y));
+    };
 
     int best_gain = 0;
     for (int dir = 1; dir >= -1; dir -= 2) {
@@ -316,11 +408,11 @@ FrameWriter::Scroll FrameWriter::best_scroll(const con::Screen &s) const {
             int first = dir > 0 ? 1 : 1 + k, last = dir > 0 ? R - k : R;
             // Only runs holding a changed row can pay for a scroll.
             for (int y = first, covered = 0; y <= last; ++y) {
-                if (y <= covered || dirty[y] == 0 || !row_shows(s, y, y + dir * k)) continue;
+                if (y <= covered || dirty[y] == 0 || !shows_row(y, y + dir * k)) continue;
                 int a = y, b = y;
-                while (a - 1 >= first && row_shows(s, a - 1, a - 1 + dir * k))
+                while (a - 1 >= first && shows_row(a - 1, a - 1 + dir * k))
                     --a;
-                while (b + 1 <= last && row_shows(s, b + 1, b + 1 + dir * k))
+                while (b + 1 <= last && shows_row(b + 1, b + 1 + dir * k))
                     ++b;
                 covered = b;
                 int gain = -kScrollCost;
@@ -366,19 +458,30 @@ void FrameWriter::apply_scroll(const Scroll &sc) {
     out_ += "\x1b[r"; // also puts the cursor home
     cx_ = cy_ = 1;
 
-    auto row_at = [this](int y) { return &at(1, y); };
+    // The rows' cells, what they hold and what they were drawn from move
+    // together; the rows that come in are unknown.
+    auto move_row = [this](int to, int from) {
+        memcpy(&at(1, to), &at(1, from), sizeof(Cell) * con::kCols);
+        rows_[to] = rows_[from];
+        memcpy(&drawn_[con::cell_offset(con::kCols, 1, to)],
+               &drawn_[con::cell_offset(con::kCols, 1, from)], kRowBytes);
+    };
+    auto forget_row = [this](int y) {
+        for (int x = 1; x <= con::kCols; ++x)
+            at(x, y) = Cell{};
+        refresh_row(y);
+        rows_[y].clean = false;
+    };
     if (sc.by > 0) {
         for (int y = sc.top; y + k <= sc.bottom; ++y)
-            memcpy(row_at(y), row_at(y + k), sizeof(Cell) * con::kCols);
+            move_row(y, y + k);
         for (int y = sc.bottom - k + 1; y <= sc.bottom; ++y)
-            for (int x = 0; x < con::kCols; ++x)
-                row_at(y)[x] = Cell{};
+            forget_row(y);
     } else {
         for (int y = sc.bottom; y - k >= sc.top; --y)
-            memcpy(row_at(y), row_at(y - k), sizeof(Cell) * con::kCols);
+            move_row(y, y - k);
         for (int y = sc.top; y < sc.top + k; ++y)
-            for (int x = 0; x < con::kCols; ++x)
-                row_at(y)[x] = Cell{};
+            forget_row(y);
     }
 }
 
@@ -386,6 +489,7 @@ void FrameWriter::apply_scroll(const Scroll &sc) {
 // row: from the first cell it changes on, the row is the program's.
 void FrameWriter::take_over_changed_rows(const con::Screen &s) {
     for (int y = 1; y <= s.rows; ++y) {
+        if (!rows_[y].foreign) continue;
         int x = 1;
         while (x <= con::kCols && shows(at(x, y), s.ch(x, y), s.attr(x, y)))
             ++x;
@@ -446,8 +550,10 @@ void FrameWriter::finish_cursor(const con::Screen &s) {
     }
 }
 
-std::string FrameWriter::frame(const con::Screen &s) {
-    out_.clear();
+const std::string &FrameWriter::frame(const con::Screen &s) {
+    // Room for the synchronized output's start, taken out again if unused.
+    out_.assign(kSyncBegin);
+    screen_rows_known_ = 0;
     pc_cursor_row_ = s.cursor_y;
     pc_cursor_col_ = s.cursor_x;
     if (s.cursor_type == 0 && cursor_shown_ != 0) {
@@ -460,11 +566,25 @@ std::string FrameWriter::frame(const con::Screen &s) {
         apply_scroll(best_scroll(s));
         take_over_changed_rows(s);
     }
-    for (int y = 1; y <= s.rows; ++y)
+    for (int y = 1; y <= s.rows; ++y) {
+        if (unchanged(s, y)) continue; // every cell already shows
+        bool foreign = rows_[y].foreign;
         draw_row(s, y);
+        // Every cell now shows the screen's; some may still be the terminal's own.
+        if (foreign)
+            refresh_row(y);
+        else
+            rows_[y] = screen_row(s, y);
+        rows_[y].clean = true;
+        size_t at_row = con::cell_offset(con::kCols, 1, y);
+        memcpy(&drawn_[at_row], &s.cells[at_row], kRowBytes);
+    }
     finish_cursor(s);
-    if (caps_.synchronized_output && out_.size() >= kSyncThreshold)
-        return kSyncBegin + out_ + kSyncEnd;
+    const size_t begin = strlen(kSyncBegin);
+    if (caps_.synchronized_output && out_.size() - begin >= kSyncThreshold)
+        out_ += kSyncEnd;
+    else
+        out_.erase(0, begin);
     return out_;
 }
 
@@ -487,13 +607,11 @@ std::string restore_prefix(bool shape_changed) {
 } // namespace
 
 std::string FrameWriter::emergency_restore() const {
-    // The row below the lowest row that shows something.
+    // The row below the lowest row that shows something; rows the terminal
+    // lacks show nothing, though a clear gave them a background.
     int last = 0;
-    for (int y = 1; y <= con::kMaxRows; ++y)
-        for (int x = 1; x <= con::kCols; ++x) {
-            const Cell &c = at(x, y);
-            if (c.state == kKnown && (!blank_glyph(c.ch) || bg_of(c.attr) != 0)) last = y;
-        }
+    for (int y = 1; y <= con::kMaxRows && y <= term_rows_; ++y)
+        if (rows_[y].used) last = y;
     std::string s = restore_prefix(shape_changed_);
     if (caps_.synchronized_output) s += kSyncEnd; // a frame may have been cut short
     // The prompt starts where the program's cursor is, on a line of its own

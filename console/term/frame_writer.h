@@ -24,8 +24,8 @@ class FrameWriter {
     // Nothing on the terminal is known: the next frame clears and draws all.
     void invalidate();
 
-    // The bytes that make the terminal show `s`.
-    std::string frame(const con::Screen &s);
+    // The bytes that make the terminal show `s`, valid until the next call.
+    const std::string &frame(const con::Screen &s);
     // A notice for a terminal too small for the mode; forgets the picture.
     std::string too_small_notice(int need_rows);
     // Leaves the picture visible and the cursor on a fresh line below it.
@@ -50,11 +50,19 @@ class FrameWriter {
     };
     // The scroll that saves the most bytes in turning what the terminal shows
     // into `s`, if any saves more than it costs.
-    Scroll best_scroll(const con::Screen &s) const;
+    Scroll best_scroll(const con::Screen &s);
     void apply_scroll(const Scroll &sc);
     bool row_shows(const con::Screen &s, int new_y, int old_y) const;
     bool any_foreign(int top, int bottom) const;
     void take_over_changed_rows(const con::Screen &s);
+    // Row `y` of the terminal shows row `y` of `s` as it was last drawn.
+    bool unchanged(const con::Screen &s, int y) const;
+    struct Row;
+    // What row `y` of `s` holds, worked out once a frame.
+    const Row &screen_row(const con::Screen &s, int y);
+    // Works out what row `y` of the model holds, after its cells changed.
+    void refresh_row(int y);
+    void refresh_rows();
     void draw_row(const con::Screen &s, int y);
     void move_to(int x, int y, const con::Screen *s);
     void set_attr(uint8_t attr, bool blank_only);
@@ -66,6 +74,19 @@ class FrameWriter {
     Capabilities caps_;
     int term_rows_ = 25, term_cols_ = 80;
     Cell model_[con::kCols * con::kMaxRows];
+    // What each row of the model holds, kept up to date with it, so that a
+    // frame looks cell by cell only at the rows that changed.
+    struct Row {
+        uint64_t hash = 0;    // of its cells as they show (two blanks on one background alike)
+        bool exact = false;   // every cell known: an equal hash is a row that shows the same
+        bool foreign = false; // holds what the terminal showed before
+        bool used = false;    // shows a glyph, or a background other than black
+        bool clean = false;   // shows the row of `drawn_`, from which it was drawn
+    };
+    Row rows_[con::kMaxRows + 1]; // 1-based
+    Row screen_rows_[con::kMaxRows + 1];
+    uint64_t screen_rows_known_ = 0; // bit y: screen_rows_[y] is this frame's
+    uint8_t drawn_[con::kCols * con::kMaxRows * con::kCellBytes] = {};
     unsigned wipes_ = 0;
     bool need_clear_ = true;
     int sgr_ = -1;        // attribute the terminal's pen has, -1 unknown

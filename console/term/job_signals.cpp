@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace term::job_signals {
@@ -37,7 +38,8 @@ static_assert(std::atomic<unsigned>::is_always_lock_free, "used in signal handle
 
 bool continued_since(unsigned seen) {
     sigset_t pending;
-    // This handler blocks SIGCONT, so a continue meant for this thread waits.
+    // This handler blocks SIGCONT and no other thread takes it: a continue
+    // that came after the stop waits, pending.
     return g_continues.load() != seen ||
            (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1);
 }
@@ -66,6 +68,10 @@ extern "C" void on_resize_signal(int) {
     notify(kResized);
     errno = saved_errno;
 }
+
+// Set once by install(), before any other thread is made.
+bool g_held = false;
+sigset_t g_job_signals;
 
 void make_pipe() {
     if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_pipe[0] = g_pipe[1] = -1;
@@ -97,6 +103,19 @@ void install() {
     struct sigaction cont = stop;
     cont.sa_handler = on_continue_signal;
     sigaction(SIGCONT, &cont, nullptr);
+    g_job_signals = stop.sa_mask;
+    pthread_sigmask(SIG_BLOCK, &g_job_signals, nullptr);
+    g_held = true;
+}
+
+Accepting::Accepting() {
+    if (!g_held) return;
+    pthread_sigmask(SIG_UNBLOCK, &g_job_signals, &was_);
+    changed_ = true;
+}
+
+Accepting::~Accepting() {
+    if (changed_) pthread_sigmask(SIG_SETMASK, &was_, nullptr);
 }
 
 void restore_defaults() {
@@ -107,6 +126,8 @@ void restore_defaults() {
     for (int sig : kStopSignals)
         signal(sig, SIG_DFL);
     signal(SIGCONT, SIG_DFL);
+    if (g_held) pthread_sigmask(SIG_UNBLOCK, &g_job_signals, nullptr);
+    g_held = false;
 }
 
 int wake_fd() {

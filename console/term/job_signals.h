@@ -3,12 +3,31 @@
 // ends the program (the terminal goes back before it ends). What follows a
 // continue or a resize is done by the key wait, which a byte on a pipe wakes.
 #pragma once
+#include <csignal>
 
 namespace term::job_signals {
 
 // Installs the handlers. Job control is left alone when the shell that started
-// the program has none (it ignores SIGTSTP).
+// the program has none (it ignores SIGTSTP). Stops and continues are then
+// taken by the calling thread alone, inside an Accepting scope; the threads it
+// makes later keep them blocked: a stop taken by a thread that another's stop
+// froze would act after the continue that should have undone it.
 void install();
+
+// While it lives, the installing thread takes stops and continues: around the
+// terminal's waits and calls, which may raise SIGTTIN and SIGTTOU.
+class Accepting {
+  public:
+    Accepting();
+    ~Accepting();
+    Accepting(const Accepting &) = delete;
+    Accepting &operator=(const Accepting &) = delete;
+
+  private:
+    sigset_t was_;
+    bool changed_ = false;
+};
+
 // The default actions again, where this installed others.
 void restore_defaults();
 

@@ -1,6 +1,7 @@
 #include "key_decoder.h"
 
 #include "cp437.h"
+#include "csi_u_keys.h"
 #include "pc_keys.h"
 
 #include <cstdlib>
@@ -115,14 +116,6 @@ long long KeyDecoder::deadline() const {
     default:
         return started_ms_ + kSequenceTimeoutMs;
     }
-}
-
-bool KeyDecoder::take_cursor_report(int &row, int &col) {
-    if (!have_report_) return false;
-    row = report_row_;
-    col = report_col_;
-    have_report_ = false;
-    return true;
 }
 
 void KeyDecoder::expire(long long now_ms, std::vector<unsigned char> &out) {
@@ -350,13 +343,15 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
     state_ = State::kGround;
     bool plain = only_digits_and_separators(params_); // no private markers (<, =, >, ?)
     std::vector<long> n = numbers(params_);
-    params_.clear();
-    if (!plain) return;
+    std::string params;
+    params.swap(params_);
+    if (!plain) {
+        replies_.take_private(params, f);
+        return;
+    }
 
     if (f == 'R' && n.size() == 2 && (expect_report_ || n[0] != 1)) {
-        have_report_ = true;
-        report_row_ = static_cast<int>(n[0]);
-        report_col_ = static_cast<int>(n[1]);
+        replies_.add_cursor(static_cast<int>(n[0]), static_cast<int>(n[1]));
         return;
     }
     if (f == '~' || f == '$' || f == '^' || f == '@') {
@@ -373,16 +368,8 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
         // 200/201 frame a paste, whose content then comes as typed keys.
         return;
     }
-    if (f == 'u') { // kitty and fixterms: CSI code ; modifiers u
-        if (!n.empty()) {
-            if (n[0] == 27) {
-                out.push_back(27);
-            } else if (n[0] == 13 || n[0] == 9 || n[0] == 127 || n[0] == 8) {
-                out.push_back(n[0] == 127 ? 8 : static_cast<unsigned char>(n[0]));
-            } else if (n[0] >= 32) {
-                typed(out, static_cast<char32_t>(n[0]));
-            }
-        }
+    if (f == 'u') { // the keyboard protocol and fixterms: CSI code ; modifiers u
+        csi_u::append_pc_bytes(csi_u::decode(params), out);
         return;
     }
     letter_key(f, modifier_of(n.size() > 1 ? n[1] : 1), pckeys::kShift, out);

@@ -2,6 +2,8 @@
 // a character code, or 0 followed by the key's scan code. Pure: fed bytes
 // with their arrival time, so it can be tested without a terminal.
 #pragma once
+#include "terminal_replies.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,8 +28,10 @@ class KeyDecoder {
     // While set, "CSI row ; column R" is taken as a cursor position report,
     // not as a modified F3.
     void expect_cursor_report(bool on) { expect_report_ = on; }
-    // The latest report seen (row, column 1-based); false if none yet.
-    bool take_cursor_report(int &row, int &col);
+    // The oldest report not yet taken (row, column 1-based); false if none.
+    bool take_cursor_report(int &row, int &col) { return replies_.take_cursor(row, col); }
+    // The terminal's answers to the start-up's questions.
+    TerminalReplies &replies() { return replies_; }
 
   private:
     // kString: the body of an OSC, DCS, SOS, PM or APC string, up to its end;
@@ -62,8 +66,7 @@ class KeyDecoder {
     int mouse_left_ = 0;              // characters of an X10 mouse report still to come
     bool mouse_continuation_ = false; // inside a UTF-8 encoded coordinate
     bool expect_report_ = false;
-    bool have_report_ = false;
-    int report_row_ = 0, report_col_ = 0;
+    TerminalReplies replies_;
 };
 
 } // namespace term

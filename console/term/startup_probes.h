@@ -1,5 +1,7 @@
-// What the program learns from the terminal before its first picture: where
-// the shell left the cursor, and whether block and line glyphs take one cell.
+// What the program learns from the terminal before its first picture, in one
+// round trip: where the shell left the cursor, whether block and line glyphs
+// take one cell, and whether the terminal has the progressive keyboard
+// protocol.
 #pragma once
 #include "tty_input.h"
 
@@ -9,6 +11,7 @@ struct StartPlace {
     bool gone = false;     // the terminal closed while it was asked
     bool answered = false; // it told where its cursor is
     int row = 0, col = 0;
+    bool keyboard_protocol = false; // it reported the protocol's flags
 };
 
 // Asks on `out_fd` and reads the answers from `in`. A terminal that shows the

@@ -78,6 +78,7 @@ class TerminalBackend final : public con::Backend {
 
     int out_fd_ = 1;
     FrameWriter writer_;
+    std::string restore_; // what a signal handler writes now
     TtyInput input_;
     const con::Screen *last_ = nullptr;
     int rows_ = 25, cols_ = 80;
@@ -108,6 +109,7 @@ int TerminalBackend::start(con::Screen &s) {
     if (out_fd_ < 0) fail_start("cannot write to the terminal");
     if (!tty_modes::prepare(input_.fd(), out_fd_)) fail_start("cannot read the terminal's modes");
     job_signals::install();
+    job_signals::Accepting accept; // a start in the background stops at its first mode change
     if (!tty_modes::enter_raw()) fail_start("cannot set the terminal's modes");
     read_size();
     writer_ = FrameWriter(judge_capabilities(entry_for_env(), getenv("TERM"), getenv("COLORTERM")));
@@ -117,6 +119,7 @@ int TerminalBackend::start(con::Screen &s) {
     s.rows = 25;
     StartPlace p = probe_start(input_, out_fd_);
     if (p.gone) lost_terminal();
+    if (p.keyboard_protocol) tty_modes::use_keyboard_protocol(); // Esc without a wait
     if (p.answered) {
         place_picture(s, p.row, p.col);
     } else {
@@ -147,7 +150,10 @@ void TerminalBackend::place_picture(con::Screen &s, int row, int col) {
 }
 
 void TerminalBackend::remember_restore() {
-    tty_modes::set_restore_bytes(writer_.emergency_restore());
+    std::string bytes = writer_.emergency_restore();
+    if (bytes == restore_) return; // most frames leave the place for the prompt where it was
+    restore_ = std::move(bytes);
+    tty_modes::set_restore_bytes(restore_);
 }
 
 // What could not be written is not on the terminal: the next frame draws all.
@@ -216,6 +222,7 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         if (deadline_ms < 0) exit(1);
         return;
     }
+    job_signals::Accepting accept;
     if (dirty_ && last_) draw(*last_);
     std::vector<unsigned char> keys = input_.take_early_keys();
     for (;;) {
@@ -236,7 +243,8 @@ void TerminalBackend::wait_input(long long deadline_ms, con::KeyQueue &q) {
         if (r < 0 && errno != EINTR) lost_terminal();
         if (r <= 0) continue;
         if (p[1].revents & POLLIN) handle_signals();
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // A continue may have just put it behind: the keys are the shell's now.
+        if (!behind_ && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!input_.read(monotonic_ms(), keys)) lost_terminal();
             input_.drop_late_reports();
         }

@@ -27,17 +27,15 @@ bool TtyInput::read(long long now, std::vector<unsigned char> &keys) {
     }
 }
 
-TtyInput::Query TtyInput::query_cursor(int out_fd, int &row, int &col) {
-    // A terminal that takes no query is one that gives no answer.
-    write_all(out_fd, "\x1b[6n", 4);
+TtyInput::Query TtyInput::ask(int out_fd, const std::string &questions, int cursor_queries) {
+    std::string all = questions + "\x1b[c";
+    // A terminal that takes no question is one that gives no answer.
+    write_all(out_fd, all.data(), all.size());
+    TerminalReplies &r = decoder_.replies();
+    const size_t cursors_before = r.cursors();
     decoder_.expect_cursor_report(true);
     long long end = monotonic_ms() + kQueryTimeoutMs;
-    bool got = false;
-    for (;;) {
-        if (decoder_.take_cursor_report(row, col)) {
-            got = true;
-            break;
-        }
+    while (!r.attributes()) {
         long long left = end - monotonic_ms();
         if (left <= 0) break;
         pollfd p{fd_, POLLIN, 0};
@@ -47,10 +45,15 @@ TtyInput::Query TtyInput::query_cursor(int out_fd, int &row, int &col) {
             return Query::kGone;
         }
     }
-    // An answer still on its way must not read as a key later.
-    if (!got) late_reports_++;
+    // Without the attributes' answer the others may still be on their way:
+    // they must not read as keys later.
+    if (!r.attributes()) {
+        size_t got = r.cursors() - cursors_before;
+        if (got < static_cast<size_t>(cursor_queries))
+            late_reports_ += cursor_queries - static_cast<int>(got);
+    }
     decoder_.expect_cursor_report(late_reports_ > 0);
-    return got ? Query::kAnswered : Query::kUnanswered;
+    return r.attributes() ? Query::kAnswered : Query::kUnanswered;
 }
 
 std::vector<unsigned char> TtyInput::take_early_keys() {

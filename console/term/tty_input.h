@@ -3,6 +3,7 @@
 #pragma once
 #include "key_decoder.h"
 
+#include <string>
 #include <vector>
 
 namespace term {
@@ -20,8 +21,13 @@ class TtyInput {
     long long deadline() const { return decoder_.deadline(); }
 
     enum class Query { kAnswered, kUnanswered, kGone };
-    // Asks the terminal where its cursor is; keys typed meanwhile are kept.
-    Query query_cursor(int out_fd, int &row, int &col);
+    // Writes `questions`, `cursor_queries` of them where the cursor is, and
+    // then asks for the primary device attributes, which every terminal
+    // answers after the others: a question it ignores costs no wait, and only
+    // a terminal that answers nothing is waited for, a while. The answers are
+    // in replies(); keys typed meanwhile are kept.
+    Query ask(int out_fd, const std::string &questions, int cursor_queries);
+    TerminalReplies &replies() { return decoder_.replies(); }
     // Keys typed while a query waited.
     std::vector<unsigned char> take_early_keys();
     // Reports to queries that timed out, arrived late: dropped, not keys.

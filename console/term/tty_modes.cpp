@@ -20,6 +20,12 @@ termios g_saved_modes;
 termios g_raw_modes;
 
 std::atomic<bool> g_raw{false}; // the terminal is in our modes now
+// The keyboard protocol: pushed on the terminal's stack of modes, and popped
+// off again to give the terminal its own.
+constexpr char kKeyboardPush[] = "\x1b[>1u";
+constexpr char kKeyboardPop[] = "\x1b[<u";
+std::atomic<bool> g_keyboard_wanted{false};
+std::atomic<bool> g_keyboard_on{false};
 // The restore bytes, in two buffers: a handler reads the one `g_restore_at`
 // names while the other is rewritten.
 struct RestoreBytes {
@@ -32,6 +38,17 @@ std::atomic<int> g_restore_at{0};
 bool same_modes(const termios &a, const termios &b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+void keyboard_on() {
+    if (!g_keyboard_wanted || g_keyboard_on.exchange(true)) return;
+    write_all(g_out_fd, kKeyboardPush, sizeof kKeyboardPush - 1, kHandlerWriteTimeoutMs);
+}
+
+// Async-signal-safe.
+void keyboard_off() {
+    if (!g_keyboard_on.exchange(false)) return;
+    write_all(g_out_fd, kKeyboardPop, sizeof kKeyboardPop - 1, kHandlerWriteTimeoutMs);
 }
 
 } // namespace
@@ -63,6 +80,7 @@ bool enter_raw() {
 
 void leave_raw() {
     if (!g_raw.exchange(false)) return;
+    keyboard_off();
     // Nothing is left to do if the terminal refuses: it has gone.
     (void)tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes); // also drops stray input
 }
@@ -86,7 +104,13 @@ bool take_again() {
     if (tcgetattr(g_in_fd, &now) != 0 || !same_modes(now, g_raw_modes))
         (void)tcsetattr(g_in_fd, TCSADRAIN, &g_raw_modes);
     g_raw = true;
+    keyboard_on();
     return true;
+}
+
+void use_keyboard_protocol() {
+    g_keyboard_wanted = true;
+    if (g_raw) keyboard_on();
 }
 
 void set_restore_bytes(const std::string &bytes) {
@@ -103,7 +127,8 @@ void give_back() {
     const RestoreBytes &r = g_restore[g_restore_at.load()];
     // In a handler there is no one to tell when these fail.
     write_all(g_out_fd, r.bytes, r.len, kHandlerWriteTimeoutMs);
-    tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes);
+    keyboard_off();
+    tcsetattr(g_in_fd, TCSAFLUSH, &g_saved_modes); // also drops keys the protocol sent
 }
 
 } // namespace term::tty_modes

@@ -22,6 +22,12 @@ bool in_foreground();
 // trace); false, drawing nothing, while the program runs in the background.
 bool take_again();
 
+// Turns on the progressive keyboard protocol's "disambiguate" mode, which
+// tells a lone Esc from the start of a sequence, and keeps it on while the
+// terminal is the program's: the terminal's own mode comes back whenever the
+// terminal is given back (an exit, a stop, a signal), and goes again on return.
+void use_keyboard_protocol();
+
 // What to write before the modes when the terminal is given back in a hurry;
 // kept if it fits the room a signal handler has.
 void set_restore_bytes(const std::string &bytes);

@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
-using pty_vterm::key;
 using pty_vterm::program_options;
 using pty_vterm::Terminal;
 
@@ -29,15 +29,8 @@ namespace {
 const std::string kDot = "\xC2\xB7"; // the placeholder, as the terminal shows it
 const char *kUp = "\x1b[A";
 const char *kDown = "\x1b[B";
-
-bool wait_without(Terminal &t, const std::string &text, int timeout_ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (t.contains(text)) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        t.pump(50);
-    }
-    return true;
-}
+// Long enough for a loaded machine of two cores and the sanitizers' build.
+constexpr int kLimitMs = 15000;
 
 uint32_t fg(const Terminal &t, int row, int col) {
     return t.cell(row, col).fg.rgb;
@@ -49,28 +42,40 @@ long long ms_since(std::chrono::steady_clock::time_point t0) {
         .count();
 }
 
+// The item at row 28 lit, the one at row 30 plain: the menu's last frame.
+bool first_item_lit(const Terminal &t) {
+    return t.contains("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX") && fg(t, 28, 38) != fg(t, 30, 26);
+}
+
 // The banner, a second later the opening picture, and a key typed at once
-// that opens the menu only after the 1.5 s before the first song.
+// that opens the menu only after the 1.5 s before the first song. The pauses
+// are checked from below only: a busy machine may show anything later.
 void open_the_main_menu(Terminal &t) {
-    ASSERT_TRUE(t.wait_for_text("DOS/4GW Protected Mode Run-time  Version 1.97", 5000))
+    ASSERT_TRUE(t.wait_for_text("DOS/4GW Protected Mode Run-time  Version 1.97", kLimitMs))
         << t.screen_text();
     auto banner = std::chrono::steady_clock::now();
-    ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 5000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", kLimitMs))
+        << t.screen_text();
     long long to_picture = ms_since(banner);
     auto picture = std::chrono::steady_clock::now();
     EXPECT_FALSE(t.cursor_visible());
     t.send("x");
-    ASSERT_TRUE(t.wait_for_text("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX", 5000))
-        << t.screen_text();
+    ASSERT_TRUE(t.wait_until([&] { return first_item_lit(t); }, kLimitMs)) << t.screen_text();
     long long to_menu = ms_since(picture);
     EXPECT_GE(to_picture, 900);
-    EXPECT_LE(to_picture, 1600);
-    // A picture seen late (a busy machine) takes that lateness off the pause.
+    // A picture seen late takes that lateness off the pause.
     EXPECT_GE(to_menu + std::max(0LL, to_picture - 1000), 1400);
-    EXPECT_LE(to_menu, 2500);
     std::cout << "banner to picture: " << to_picture << " ms, picture to menu: " << to_menu
               << " ms\n";
-    t.wait_quiet(150, 2000);
+}
+
+// Types `bytes` and waits until `shown` holds.
+::testing::AssertionResult press(Terminal &t, const std::string &bytes,
+                                 const std::function<bool()> &shown) {
+    t.send(bytes);
+    if (t.wait_until(shown, kLimitMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "after " << ::testing::PrintToString(bytes) << ":\n"
+                                         << t.screen_text();
 }
 
 using test_files::TempDir;
@@ -82,31 +87,20 @@ TEST(Terminal, OpeningMenusAboutAndExit) {
 
     // Item 1 lit, item 2 plain; Down swaps them.
     uint32_t lit = fg(t, 28, 38), plain = fg(t, 30, 26);
-    EXPECT_NE(lit, plain);
-    key(t, kDown);
-    EXPECT_EQ(fg(t, 28, 38), plain);
-    EXPECT_EQ(fg(t, 30, 26), lit);
-    key(t, kUp);
-    EXPECT_EQ(fg(t, 28, 38), lit);
+    ASSERT_TRUE(press(t, kDown, [&] { return fg(t, 28, 38) == plain && fg(t, 30, 26) == lit; }));
+    ASSERT_TRUE(press(t, kUp, [&] { return fg(t, 28, 38) == lit; }));
 
-    key(t, "\r");
-    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
-    key(t, "\x1b");
-    ASSERT_TRUE(wait_without(t, "C0URiER", 3000)) << t.screen_text();
+    ASSERT_TRUE(press(t, "\r", [&] { return t.contains("^[C0URiER]^"); }));
+    ASSERT_TRUE(press(t, "\x1b", [&] { return !t.contains("C0URiER"); }));
     EXPECT_TRUE(t.contains("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX"));
 
-    key(t, kDown);
-    key(t, "\r");
-    ASSERT_TRUE(t.wait_for_text("AB0UT Qu0RTEX", 3000)) << t.screen_text();
-    key(t, "a");
-    ASSERT_TRUE(t.wait_for_text("APPLY" + kDot + "F0R" + kDot + "Qu0RTEX", 3000))
-        << t.screen_text();
+    ASSERT_TRUE(press(t, std::string(kDown) + "\r", [&] { return t.contains("AB0UT Qu0RTEX"); }));
+    ASSERT_TRUE(press(t, "a", [&] { return first_item_lit(t); }));
     EXPECT_EQ(fg(t, 28, 38), lit);
 
     auto asked = std::chrono::steady_clock::now();
-    key(t, "\x1b");
-    ASSERT_TRUE(t.wait_for_text("<Qu0RTEX HQ B0ARDS>", 3000)) << t.screen_text();
-    ASSERT_TRUE(t.wait_exit(6000));
+    ASSERT_TRUE(press(t, "\x1b", [&] { return t.contains("<Qu0RTEX HQ B0ARDS>"); }));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     long long took = ms_since(asked);
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_GE(took, 2400);
@@ -124,23 +118,15 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     Terminal t(50, 80);
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
     open_the_main_menu(t);
-    key(t, "\r");
-    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000));
-    key(t, "\r");
-    ASSERT_TRUE(t.wait_for_text("<:HANDLE:", 3000)) << t.screen_text();
+    ASSERT_TRUE(press(t, "\r", [&] { return t.contains("^[C0URiER]^"); }));
+    ASSERT_TRUE(press(t, "\r", [&] { return t.contains("<:HANDLE:"); }));
 
-    key(t, "ZEPHYR\r");
-    EXPECT_TRUE(t.row_text(2).find("ZEPHYR" + kDot) != std::string::npos) << t.row_text(2);
-    for (int i = 0; i < 7; ++i)
-        key(t, "\r");
-    key(t, "n");
-    key(t, "USR 28K8\r");
-    for (int i = 0; i < 4; ++i)
-        key(t, "\r");
-    key(t, "Y");
-    ASSERT_TRUE(t.wait_for_text("SAVE APPLY F0RM (Y/N)?", 3000)) << t.screen_text();
-    key(t, "y");
-    ASSERT_TRUE(t.wait_for_text("^[C0URiER]^", 3000)) << t.screen_text();
+    ASSERT_TRUE(press(t, "ZEPHYR\r",
+                      [&] { return t.row_text(2).find("ZEPHYR" + kDot) != std::string::npos; }));
+    // Typed ahead: the keys wait in the queue for the fields that take them.
+    ASSERT_TRUE(press(t, std::string(7, '\r') + "n" + "USR 28K8\r" + std::string(4, '\r') + "Y",
+                      [&] { return t.contains("SAVE APPLY F0RM (Y/N)?"); }));
+    ASSERT_TRUE(press(t, "y", [&] { return t.contains("^[C0URiER]^"); }));
 
     const std::string saved = dir.read("COURIER.QTX");
     ASSERT_EQ(saved.size(), 3444u);
@@ -158,9 +144,9 @@ TEST(Terminal, CourierFormFilledAndSaved) {
     answer(23, 22, "Y");
     EXPECT_TRUE(saved == want);
 
-    key(t, "\x1b");
-    key(t, "\x1b");
-    ASSERT_TRUE(t.wait_exit(6000));
+    ASSERT_TRUE(press(t, "\x1b", [&] { return !t.contains("C0URiER"); }));
+    t.send("\x1b");
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
     // Nothing else was written into the directory.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});

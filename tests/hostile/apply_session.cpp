@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <unistd.h>
 #include <termios.h>
 
 namespace apply_session {
@@ -19,11 +21,14 @@ const std::string SAVE_QUESTION = "SAVE APPLY F0RM (Y/N)?";
 const std::string COURIER_FORM_KEYS =
     "\r\r" + std::string("ZEPHYR\r") + std::string(7, '\r') + "n" + "USR 28K8\r" + "\r\r\r\r" + "Y";
 
+bool settled(pty_vterm::Terminal &t) {
+    return t.wait_settled(kLimitMs);
+}
+
 bool open_main_menu(pty_vterm::Terminal &t) {
-    if (!t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 8000)) return false;
+    if (!t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", kLimitMs)) return false;
     t.send("x");
-    if (!t.wait_for_text(MAIN_MENU, 8000)) return false;
-    return t.wait_quiet(100, 3000);
+    return t.wait_for_text(MAIN_MENU, kLimitMs) && settled(t);
 }
 
 ::testing::AssertionResult restored_as_at_exit(pty_vterm::Terminal &t) {

@@ -19,7 +19,14 @@ extern const std::string COURIER_FORM_KEYS;
 
 using pty_vterm::program_options;
 
-// The banner, the opening picture, a key: the main menu.
+// Long enough for a loaded machine of two cores and the sanitizers' build.
+constexpr int kLimitMs = 15000;
+
+// The program has drawn all it had to and waits for a key: the foreground
+// job's thread sits in poll and no frame is half read.
+bool settled(pty_vterm::Terminal &t);
+
+// The banner, the opening picture, a key: the main menu, settled.
 bool open_main_menu(pty_vterm::Terminal &t);
 
 // The terminal is as a normal exit leaves it: the modes it had, the cursor

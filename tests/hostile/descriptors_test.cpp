@@ -30,19 +30,19 @@ TEST_P(ClosedDescriptors, InATerminalItRunsOrSaysWhyNot) {
     ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
     if (mask & 1) {
         // No keyboard to read: nothing to run on without a display.
-        ASSERT_TRUE(t.wait_exit(5000));
+        ASSERT_TRUE(t.wait_exit(kLimitMs));
         EXPECT_EQ(t.exit_code(), 1);
         if (!(mask & 4)) {
             EXPECT_TRUE(t.contains("relinfo: needs a terminal or a graphical display"));
         }
         return;
     }
-    ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_for_text("SCR0LL", kLimitMs) && settled(t)) << t.screen_text();
+    const std::string first = t.screen_text();
     t.send("\x1b[6~");
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() != first; }, kLimitMs));
     t.send("\x1b");
-    ASSERT_TRUE(t.wait_exit(5000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_TRUE(restored_as_at_exit(t));
 }

@@ -29,8 +29,8 @@ bool is_relinfo(const char *program) {
 
 // The program's first screen that takes keys: relinfo's text, apply's menu.
 ::testing::AssertionResult at_first_screen(Terminal &t, const char *program) {
-    bool there = is_relinfo(program) ? t.wait_for_text("SCR0LL", 5000) && t.wait_quiet(100, 2000)
-                                     : open_main_menu(t);
+    bool there =
+        is_relinfo(program) ? t.wait_for_text("SCR0LL", kLimitMs) && settled(t) : open_main_menu(t);
     if (there) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << t.screen_text();
 }
@@ -41,14 +41,14 @@ bool is_relinfo(const char *program) {
                                          const std::string &before) {
     if (is_relinfo(program)) {
         t.send("\x1b[6~"); // Page Down
-        if (!t.wait_until([&] { return t.screen_text() != before; }, 3000))
+        if (!t.wait_until([&] { return t.screen_text() != before; }, kLimitMs))
             return ::testing::AssertionFailure() << "Page Down changed nothing";
         if (t.row_text(1) != std::string(before, 0, before.find('\n')))
             return ::testing::AssertionFailure() << "the header moved: " << t.screen_text();
         return ::testing::AssertionSuccess();
     }
     t.send("\r");
-    if (t.wait_for_text(ROLE_MENU, 3000)) return ::testing::AssertionSuccess();
+    if (t.wait_for_text(ROLE_MENU, kLimitMs)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << t.screen_text();
 }
 
@@ -56,6 +56,10 @@ struct Case {
     const char *program;
     int stop_signal;
 };
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << (is_relinfo(c.program) ? "relinfo, " : "apply, ") << sigabbrev_np(c.stop_signal);
+}
 
 class StopAndContinue : public ::testing::TestWithParam<Case> {};
 
@@ -70,14 +74,17 @@ TEST_P(StopAndContinue, ShellGetsTheTerminalThenTheProgramTakesItBack) {
     const std::string before = t.screen_text();
 
     t.kill(c.stop_signal);
-    ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }, 3000));
-    t.pump(50);
+    ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }, kLimitMs));
+    // What it wrote before it stopped is all there is to read.
+    while (t.pump(0)) {
+    }
     EXPECT_TRUE(restored_as_at_exit(t));
     // The shell writes its own lines meanwhile.
     t.feed_emulator("\x1b[2J\x1b[H[1]+  Stopped\r\n$ fg\r\n");
 
     t.kill(SIGCONT);
-    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() == before; }, 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() == before; }, kLimitMs))
+        << t.screen_text();
     EXPECT_TRUE(raw(t));
     EXPECT_FALSE(t.cursor_visible());
     EXPECT_TRUE(next_key_acts(t, c.program, before));
@@ -134,7 +141,7 @@ TEST_P(UnderAShell, FgRedrawsAtOnceInRawModeAndTheNextKeyActs) {
     o.stderr_path.clear(); // the shell's prompt
     o.env.insert(o.env.end(), {"PS1=$ ", "HISTFILE=/dev/null"});
     ASSERT_TRUE(t.spawn({"bash", "--norc", "--noprofile", "-i"}, o));
-    ASSERT_TRUE(t.wait_for_text("$ ", 5000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("$ ", kLimitMs)) << t.screen_text();
     t.send(std::string(c.program) + " 2>/dev/null\r");
     ASSERT_TRUE(at_first_screen(t, c.program));
     const std::string before = t.screen_text();
@@ -143,16 +150,16 @@ TEST_P(UnderAShell, FgRedrawsAtOnceInRawModeAndTheNextKeyActs) {
     ASSERT_NE(job, t.pid());
 
     ::kill(job, c.stop_signal);
-    ASSERT_TRUE(t.wait_for_text("Stopped", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("Stopped", kLimitMs)) << t.screen_text();
     for (int i = 0; i < c.background_continues; ++i) {
         ::kill(job, SIGCONT);
         if (i + 1 < c.background_continues) ::kill(job, SIGTSTP);
     }
-    t.wait_quiet(200, 2000);
-    ASSERT_TRUE(t.wait_for_text("$ ", 3000)) << t.screen_text();
-
+    // The last word was a continue: no stop taken before it may stop the
+    // program later, after the continue that `fg` sends, which comes at once.
     t.send("fg\r");
-    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() == before; }, 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_until([&] { return t.screen_text() == before; }, kLimitMs))
+        << t.screen_text();
     EXPECT_NE(process_state(job), 'T');
     EXPECT_EQ(foreground_job(t), job);
     EXPECT_TRUE(raw(t));

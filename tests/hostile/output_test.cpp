@@ -33,8 +33,7 @@ TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
     pty_vterm::Options o = program_options();
     o.nonblocking = true; // as another program may leave the terminal
     ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
-    ASSERT_TRUE(t.wait_for_text("SCR0LL", 5000)) << t.screen_text();
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_for_text("SCR0LL", kLimitMs) && settled(t)) << t.screen_text();
     for (int i = 0; i < 120; ++i) {
         const auto &k = keys[i % 4];
         t.send(k.bytes);
@@ -52,7 +51,7 @@ TEST(Output, NonBlockingTerminalWithAStalledReaderEndsOnTheRightScreen) {
             if (t.row_text(row) != headless::row_text(model, row)) return false;
         return true;
     };
-    t.wait_until(shows_model, 10000);
+    t.wait_until(shows_model, kLimitMs);
     t.wait_quiet(200, 3000); // and stays so
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(t.row_text(row), headless::row_text(model, row)) << "row " << row;
@@ -69,7 +68,7 @@ TEST(Output, StandardOutputToAFileThePictureOnTheTerminal) {
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     EXPECT_FALSE(t.contains("DOS/4GW"));
     t.send("\x1b");
-    ASSERT_TRUE(t.wait_exit(8000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_TRUE(restored_as_at_exit(t));
     EXPECT_EQ(dir.read("out.txt"),
@@ -122,10 +121,10 @@ TEST_P(StartUpLines, AreOutBeforeTheSignalThatEndsTheProgram) {
         "DOS/4GW Protected Mode Run-time  Version 1.97\n"
         "Copyright (C) 1993-1995 Qu0RTEX Extender Works. All rights kept.\n"
         "Qu0RTEX REKRUiT-MASTA (C) 1995 Qu0RTEX. Free to spread, not to change.\n";
-    t.wait_until([] { return false; }, 3000); // the program runs on meanwhile
-    EXPECT_EQ(read_out(), lines);
+    // The last line comes a second after the others, and the program runs on.
+    EXPECT_TRUE(t.wait_until([&] { return read_out() == lines; }, kLimitMs)) << read_out();
     t.kill(c.signal);
-    ASSERT_TRUE(t.wait_exit(5000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.term_signal(), c.signal);
     EXPECT_EQ(read_out(), lines);
     if (c.pipe) close(pipe_fds[0]);

@@ -30,7 +30,7 @@ TEST(TerminalReports, NothingOfThemIsTypedIntoAField) {
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options()));
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     t.send("\r\r");
-    ASSERT_TRUE(t.wait_for_text(FORM, 5000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text(FORM, kLimitMs)) << t.screen_text();
     std::string typed;
     char marker = 'A';
     for (const Report &r : reports) {
@@ -38,7 +38,8 @@ TEST(TerminalReports, NothingOfThemIsTypedIntoAField) {
         t.wait_quiet(60, 1000);
         t.send(std::string(1, marker));
         typed += marker++;
-        ASSERT_TRUE(t.wait_for_text("[" + typed + DOT, 3000)) << r.what << "\n" << t.row_text(2);
+        ASSERT_TRUE(t.wait_for_text("[" + typed + DOT, kLimitMs)) << r.what << "\n"
+                                                                  << t.row_text(2);
     }
     EXPECT_NE(t.row_text(2).find("[" + typed + DOT + DOT + DOT), std::string::npos)
         << t.row_text(2);

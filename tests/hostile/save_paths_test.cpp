@@ -15,8 +15,7 @@ namespace {
 void answer_yes(Terminal &t) {
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     t.send(COURIER_FORM_KEYS);
-    ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION, 8000)) << t.screen_text();
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION, kLimitMs) && settled(t)) << t.screen_text();
     t.send("y");
 }
 
@@ -26,9 +25,9 @@ TEST(SaveAgainstTheWorld, HangUpJustAfterYesKeepsTheForm) {
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
     answer_yes(t);
     // The terminal closes while YEP stands, long before its 500 ms are over.
-    ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION + " YEP", 3000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION + " YEP", kLimitMs)) << t.screen_text();
     t.close_terminal();
-    ASSERT_TRUE(t.wait_exit(5000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.term_signal(), SIGHUP);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
     std::string saved = dir.read("COURIER.QTX");
@@ -44,8 +43,8 @@ TEST(SaveAgainstTheWorld, FileSizeLimitIsADiskFullAndTheOldFormStays) {
     o.file_size_limit = 2048; // (ulimit -f 2; apply)
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, o));
     answer_yes(t);
-    ASSERT_TRUE(t.wait_for_text("SAVE FAiLED: DiSK FULL", 3000)) << t.screen_text();
-    ASSERT_TRUE(t.wait_for_text(ROLE_MENU, 6000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("SAVE FAiLED: DiSK FULL", kLimitMs)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text(ROLE_MENU, kLimitMs)) << t.screen_text();
     EXPECT_TRUE(t.running());
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
     EXPECT_EQ(dir.read("COURIER.QTX"), "an older form");
@@ -64,7 +63,7 @@ TEST(SaveAgainstTheWorld, StandardOutputNobodyReadsEndsNormally) {
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     EXPECT_FALSE(t.contains("DOS/4GW")) << "the start-up lines belong to standard output";
     t.send("\x1b");
-    ASSERT_TRUE(t.wait_exit(8000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_exit(kLimitMs)) << t.screen_text();
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_TRUE(restored_as_at_exit(t));
     EXPECT_TRUE(t.contains("<Qu0RTEX HQ B0ARDS>"));

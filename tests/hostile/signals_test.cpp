@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace apply_session;
@@ -35,6 +36,10 @@ std::string name_of(const Case &c) {
     return std::string(sigabbrev_np(c.sig)) + place;
 }
 
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << name_of(c);
+}
+
 class EndingSignal : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EndingSignal, LeavesTheTerminalAndTheFormsAsTheyShouldBe) {
@@ -55,36 +60,35 @@ TEST_P(EndingSignal, LeavesTheTerminalAndTheFormsAsTheyShouldBe) {
     std::string shown = MAIN_MENU;
     if (c.place == Place::Field) {
         t.send("\r\rZEP");
-        ASSERT_TRUE(t.wait_for_text("ZEP" + DOT, 5000)) << t.screen_text();
+        ASSERT_TRUE(t.wait_for_text("ZEP" + DOT, kLimitMs)) << t.screen_text();
         shown = "ZEP" + DOT;
     }
     if (c.place == Place::Save) {
         t.send(COURIER_FORM_KEYS);
-        ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION, 8000)) << t.screen_text();
-        t.wait_quiet(100, 2000);
+        ASSERT_TRUE(t.wait_for_text(SAVE_QUESTION, kLimitMs) && settled(t)) << t.screen_text();
         t.send("y");
         shown = "USR 28K8";
     } else {
-        t.wait_quiet(100, 2000);
+        ASSERT_TRUE(settled(t));
         t.kill(c.sig);
     }
 
     if (ignored(c.sig)) {
         // Nothing happens; the program takes the next key as before.
         if (c.place == Place::Save) {
-            ASSERT_TRUE(t.wait_for_text(ROLE_MENU, 5000)) << t.screen_text();
+            ASSERT_TRUE(t.wait_for_text(ROLE_MENU, kLimitMs)) << t.screen_text();
             EXPECT_EQ(dir.read("COURIER.QTX").size(), 3444u);
         } else {
             t.send(c.place == Place::Menu ? "\r" : "Q");
             std::string next = c.place == Place::Menu ? ROLE_MENU : "ZEPQ" + DOT;
-            ASSERT_TRUE(t.wait_for_text(next, 5000)) << t.screen_text();
+            ASSERT_TRUE(t.wait_for_text(next, kLimitMs)) << t.screen_text();
             EXPECT_EQ(dir.read("COURIER.QTX"), OLD_FORM);
         }
         EXPECT_TRUE(t.running());
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
         return;
     }
-    ASSERT_TRUE(t.wait_exit(5000)) << t.screen_text();
+    ASSERT_TRUE(t.wait_exit(kLimitMs)) << t.screen_text();
     EXPECT_EQ(t.term_signal(), c.sig);
     EXPECT_TRUE(restored_as_at_exit(t));
     EXPECT_TRUE(t.contains(shown)) << "the last screen stays, as at exit\n" << t.screen_text();

@@ -29,7 +29,7 @@ TEST(TerminalKinds, WithoutCursorAddressingItSaysSoAndEnds) {
         o.env.push_back(c.term ? std::string("TERM=") + c.term : "TERM");
         o.stderr_path = dir.path() + "/err";
         ASSERT_TRUE(t.spawn({RELINFO_PROGRAM}, o));
-        ASSERT_TRUE(t.wait_exit(5000));
+        ASSERT_TRUE(t.wait_exit(kLimitMs));
         EXPECT_EQ(t.exit_code(), 1);
         EXPECT_EQ(dir.read("err"), c.message);
         EXPECT_EQ(t.output(), "") << "the terminal is left alone";
@@ -53,17 +53,15 @@ TEST(TerminalKinds, LargerTerminalShowsThePictureAloneAtTheTopLeft) {
         history += std::string(299, static_cast<char>('a' + i % 26)) + "\r\n";
     t.feed_emulator(history);
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options()));
-    ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", 8000)) << t.screen_text();
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_for_text("[ENTERING THE Qu0RTEX REKRUiT-MASTA]", kLimitMs) && settled(t))
+        << t.screen_text();
     EXPECT_TRUE(nothing_beside_the_screen(t, 25));
     t.send("x");
-    ASSERT_TRUE(t.wait_for_text(MAIN_MENU, 8000)) << t.screen_text();
-    t.wait_quiet(100, 2000);
+    ASSERT_TRUE(t.wait_for_text(MAIN_MENU, kLimitMs) && settled(t)) << t.screen_text();
     EXPECT_TRUE(nothing_beside_the_screen(t, 50));
     t.feed_emulator("\x1b[60;200Hstray text");
     t.resize(110, 320);
-    t.wait_quiet(200, 3000);
-    EXPECT_TRUE(nothing_beside_the_screen(t, 50));
+    EXPECT_TRUE(t.wait_until([&] { return bool(nothing_beside_the_screen(t, 50)); }, kLimitMs));
     EXPECT_TRUE(t.contains(MAIN_MENU));
 }
 

@@ -4,16 +4,21 @@
 
 #include <vterm.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +65,50 @@ std::string cells_text(const VTermScreenCell *cells, int n) {
     _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 126);
 }
 
+// The system call the process's first thread is in, -1 if it runs or cannot
+// be read.
+long system_call(const std::string &pid) {
+    std::ifstream f("/proc/" + pid + "/syscall");
+    long number = -1;
+    return f >> number ? number : -1;
+}
+
+bool in_poll(const std::string &pid) {
+    long n = system_call(pid);
+#ifdef SYS_poll
+    if (n == SYS_poll) return true;
+#endif
+    return n == SYS_ppoll;
+}
+
+// A process of the group (the program, or the program under strace) waits.
+bool group_in_poll(pid_t group) {
+    const std::string own = std::to_string(group);
+    if (in_poll(own)) return true;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own) continue;
+        std::ifstream f("/proc/" + pid + "/stat");
+        std::string stat;
+        std::getline(f, stat);
+        // pid (name) state ppid pgrp ...
+        size_t close_paren = stat.rfind(')');
+        if (close_paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close_paren + 2));
+        std::string state;
+        long ppid = 0, pgrp = 0;
+        if (fields >> state >> ppid >> pgrp && pgrp == group && in_poll(pid)) return true;
+    }
+    return false;
+}
+
+// A big frame comes between the synchronized output's begin and end, a small
+// one in a single write.
+bool frame_whole(const std::string &out) {
+    size_t begin = out.rfind("\x1b[?2026h");
+    return begin == std::string::npos || out.find("\x1b[?2026l", begin) != std::string::npos;
+}
+
 } // namespace
 
 struct Terminal::Impl {
@@ -71,6 +120,8 @@ struct Terminal::Impl {
     static void output(const char *s, size_t len, void *user) {
         Terminal *t = static_cast<Impl *>(user)->self;
         if (!t->answer_queries_ || t->master_ < 0) return;
+        // Its one answer to CSI 6n comes in one piece: CSI row ; col R.
+        if (!t->answer_cursor_queries_ && len > 2 && s[len - 1] == 'R') return;
         while (len > 0) {
             ssize_t n = write(t->master_, s, len);
             if (n < 0 && errno == EINTR) continue;
@@ -121,6 +172,8 @@ Terminal::~Terminal() {
 bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
     if (argv.empty() || pid_ > 0) return false;
     answer_queries_ = o.answer_queries;
+    answer_cursor_queries_ = o.answer_cursor_queries;
+    keyboard_protocol_ = o.keyboard_protocol;
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return false;
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
@@ -230,7 +283,74 @@ void Terminal::feed_emulator(const std::string &bytes) {
 void Terminal::absorb(const char *data, size_t len) {
     output_.append(data, len);
     reads_++;
-    vterm_input_write(impl_->vt, data, len);
+    if (!keyboard_protocol_) {
+        vterm_input_write(impl_->vt, data, len);
+        return;
+    }
+    // The keyboard protocol's sequences, which the emulator does not know,
+    // are taken out in their place among the rest, so that its answer comes
+    // before the answers to later questions.
+    unread_.append(data, len);
+    size_t from = 0;
+    auto feed = [&](size_t to) {
+        vterm_input_write(impl_->vt, unread_.data() + from, to - from);
+        from = to;
+    };
+    for (;;) {
+        size_t at = unread_.find("\x1b[", from);
+        if (at == std::string::npos) {
+            feed(unread_.size() - (!unread_.empty() && unread_.back() == '\x1b'));
+            break;
+        }
+        size_t lead = at + 2, end = lead + 1;
+        if (lead < unread_.size() && !strchr("<=>?", unread_[lead])) {
+            feed(lead);
+            continue;
+        }
+        while (end < unread_.size() && isdigit(static_cast<unsigned char>(unread_[end])))
+            ++end;
+        if (end >= unread_.size()) { // the rest of it is still to come
+            feed(at);
+            break;
+        }
+        if (unread_[end] != 'u') {
+            feed(end);
+            continue;
+        }
+        feed(at);
+        keyboard_sequence(unread_[lead], unread_.substr(lead + 1, end - lead - 1));
+        from = end + 1;
+    }
+    unread_.erase(0, from);
+}
+
+void Terminal::keyboard_sequence(char leader, const std::string &digits) {
+    const bool missing = digits.empty();
+    const int n = missing ? 0 : std::atoi(digits.c_str());
+    switch (leader) {
+    case '?': {
+        std::string reply = "\x1b[?" + std::to_string(keyboard_flags_) + "u";
+        Impl::output(reply.data(), reply.size(), impl_);
+        break;
+    }
+    case '>':
+        keyboard_stack_.push_back(keyboard_flags_);
+        keyboard_flags_ = n;
+        break;
+    case '<':
+        for (int k = missing ? 1 : n; k > 0; --k) {
+            if (keyboard_stack_.empty()) { // emptied: every flag goes
+                keyboard_flags_ = 0;
+                break;
+            }
+            keyboard_flags_ = keyboard_stack_.back();
+            keyboard_stack_.pop_back();
+        }
+        break;
+    default: // '=': the flags set in place
+        keyboard_flags_ = n;
+        break;
+    }
 }
 
 bool Terminal::reap(bool block) {
@@ -342,6 +462,17 @@ bool Terminal::wait_until(const std::function<bool()> &done, int timeout_ms) {
         pump(20);
     }
     return true;
+}
+
+bool Terminal::wait_settled(int timeout_ms) {
+    return wait_until(
+        [&] {
+            if (!group_in_poll(tcgetpgrp(master_))) return false;
+            while (pump(0)) {
+            }
+            return frame_whole(output_);
+        },
+        timeout_ms);
 }
 
 void Terminal::close_terminal() {

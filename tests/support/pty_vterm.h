@@ -52,6 +52,12 @@ struct Options {
     // it gives the program end of input instead of SIGHUP.
     bool controlling_tty = true;
     bool answer_queries = true; // let the emulator reply to CSI 6n and the like
+    // Off: the cursor position query alone goes unanswered, as in terminals
+    // that ignore it; the device attributes are still answered.
+    bool answer_cursor_queries = true;
+    // Answers CSI ? u and keeps the progressive keyboard protocol's stack of
+    // modes (CSI > flags u pushes, CSI < n u pops), as kitty and foot do.
+    bool keyboard_protocol = false;
     // As an interactive shell runs it: in a process group of its own that is
     // the terminal's foreground group, under a session leader that stays (so
     // SIGTSTP stops it). pid() and kill() then mean the program itself.
@@ -85,6 +91,10 @@ class Terminal {
     bool wait_exit(int timeout_ms);
     // Reads what the program writes until `done()` holds; false after `timeout_ms`.
     bool wait_until(const std::function<bool()> &done, int timeout_ms);
+    // Waits until the program has drawn all it had to and waits for a key: a
+    // process of the terminal's foreground group sits in poll, and no frame
+    // is half read.
+    bool wait_settled(int timeout_ms);
     // Closes our side: the program sees a hang-up / end of input.
     void close_terminal();
     void resize(int rows, int cols);
@@ -111,6 +121,9 @@ class Terminal {
         return cursor_shape_;
     } // VTERM_PROP_CURSORSHAPE_*: 1 block, 2 underline, 3 bar
     int bells() const { return bells_; }
+    // The keyboard protocol's flags now, and how many modes are pushed.
+    int keyboard_flags() const { return keyboard_flags_; }
+    size_t keyboard_pushes() const { return keyboard_stack_.size(); }
     // Rows that scrolled off the top, oldest first.
     const std::vector<std::string> &scrollback() const { return scrollback_; }
 
@@ -129,6 +142,7 @@ class Terminal {
   private:
     struct Impl;
     void absorb(const char *data, size_t len);
+    void keyboard_sequence(char leader, const std::string &digits);
     bool reap(bool block);
     friend struct Impl;
 
@@ -147,6 +161,11 @@ class Terminal {
     std::vector<std::string> scrollback_;
     termios initial_modes_{};
     bool answer_queries_ = true;
+    bool answer_cursor_queries_ = true;
+    bool keyboard_protocol_ = false;
+    int keyboard_flags_ = 0;
+    std::vector<int> keyboard_stack_;
+    std::string unread_; // output not yet played into the emulator
     Impl *impl_;
 };
 

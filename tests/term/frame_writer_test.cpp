@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -43,6 +44,23 @@ bool sets_scroll_region(const std::string &b) {
         if (i < b.size() && b[i] == 'r' && semicolons == 1 && digits >= 2) return true;
     }
     return false;
+}
+
+// Where the prompt goes if the program ends now: below the lowest row that
+// shows a glyph or a coloured background, and below the console's cursor.
+std::string prompt_place(const con::Screen &s) {
+    int last = 0;
+    for (int y = 1; y <= s.rows; ++y)
+        for (int x = 1; x <= con::kCols; ++x)
+            if (!con::blank_glyph(s.ch(x, y)) || con::background_of(s.attr(x, y)) != 0) last = y;
+    int row = std::max(last + 1, s.cursor_y + (s.cursor_x > 1 ? 1 : 0));
+    if (row > s.rows) return "\x1b[" + std::to_string(s.rows) + "H\r\n";
+    return "\x1b[" + std::to_string(row) + "H";
+}
+
+bool ends_with(const std::string &s, const std::string &suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
@@ -101,7 +119,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         fill_random(s, rng, 1, rows);
         int scrolls = 0;
         for (int step = 0; step < 300; ++step) {
-            switch (rng() % 7) {
+            switch (rng() % 8) {
             case 0: // a window scrolls by a row or a few, up or down
             case 1: {
                 int top = 1 + static_cast<int>(rng() % (rows / 2));
@@ -133,6 +151,13 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                     fill_random(s, rng, 1, rows);
                 }
                 break;
+            case 6: // the rows from one on down cleared, as a program ends
+                for (int y = 1 + static_cast<int>(rng() % rows); y <= rows; ++y)
+                    for (int x = 1; x <= con::kCols; ++x) {
+                        s.cell(x, y)[0] = ' ';
+                        s.cell(x, y)[1] = 0x07;
+                    }
+                break;
             default:
                 fill_random(s, rng, 1 + static_cast<int>(rng() % rows), rows);
                 break;
@@ -142,6 +167,8 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
             t.feed_emulator(bytes);
             std::string d = difference(t, s, depth);
             ASSERT_EQ(d, "") << "rows " << rows << " step " << step;
+            ASSERT_TRUE(ends_with(w.emergency_restore(), prompt_place(s)))
+                << "rows " << rows << " step " << step;
         }
         EXPECT_GT(scrolls, 20) << "rows " << rows;
     }
@@ -167,6 +194,40 @@ TEST(FrameWriter, ScrolledWindowSendsOnlyTheNewRow) {
     EXPECT_NE(bytes.find("\x1b[5;20r"), std::string::npos);
     // One row of 80 cells with its colours, not sixteen.
     EXPECT_LT(bytes.size(), 1400u);
+}
+
+bool starts_with(const std::string &s, const std::string &prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+// A terminal that takes synchronized output shows a big frame at once, never
+// half drawn; a small frame or a terminal without it gets the bare bytes.
+TEST(FrameWriter, BigFramesAloneAreWrappedInSynchronizedOutput) {
+    const std::string begin = "\x1b[?2026h", end = "\x1b[?2026l";
+    struct Case {
+        const char *what;
+        bool sync;
+        bool big;
+        bool wrapped;
+    } cases[] = {
+        {"a whole picture", true, true, true},
+        {"one typed character", true, false, false},
+        {"a whole picture without sync", false, true, false},
+    };
+    for (const Case &c : cases) {
+        std::mt19937 rng(3);
+        con::Screen s;
+        fill_random(s, rng, 1, 25);
+        term::Capabilities caps;
+        caps.synchronized_output = c.sync;
+        term::FrameWriter w(caps);
+        std::string bytes = w.frame(s);
+        if (!c.big) {
+            s.cell(10, 10)[0] = s.ch(10, 10) == 'x' ? 'y' : 'x';
+            bytes = w.frame(s);
+        }
+        EXPECT_EQ(starts_with(bytes, begin) && ends_with(bytes, end), c.wrapped) << c.what;
+        EXPECT_EQ(bytes.find("\x1b[?2026"), c.wrapped ? 0 : std::string::npos) << c.what;
+    }
 }
 
 TEST(FrameWriter, UnchangedScreenWritesNothing) {
