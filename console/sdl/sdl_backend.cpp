@@ -2,7 +2,7 @@
 // whole multiples to a 4:3 frame, with the keyboard turned into PC key bytes.
 #include "sdl_backend.h"
 
-#include "sdl_keys.h"
+#include "sdl_keyboard.h"
 #include "vga_picture.h"
 
 #include <SDL.h>
@@ -18,9 +18,6 @@
 namespace con {
 namespace {
 
-// The keyboard's typematic defaults: 500 ms delay, 10.9 characters a second.
-constexpr long long kRepeatDelayMs = 500;
-constexpr long long kRepeatIntervalMs = 92;
 // The window opens at the largest whole multiple of the frame that fits in
 // this share of the desktop.
 constexpr int kDesktopPercent = 90;
@@ -64,7 +61,7 @@ class WindowBackend : public Backend {
                 if (t >= 0 && (wake < 0 || t < wake)) wake = t;
             };
             if (have_screen_ && vga::blinks(shown_)) sooner(next_blink_change(now));
-            if (!repeat_bytes_.empty()) sooner(next_repeat_);
+            sooner(keyboard_.next_repeat());
             if (deadline_ms >= 0 && now >= deadline_ms) {
                 pump(q);
                 return;
@@ -79,12 +76,7 @@ class WindowBackend : public Backend {
             size_t before = q.size();
             if (got) handle(e, q);
             pump(q);
-            now = now_ms();
-            if (!repeat_bytes_.empty() && now >= next_repeat_) {
-                for (unsigned char b : repeat_bytes_)
-                    q.push(b);
-                next_repeat_ = now + kRepeatIntervalMs;
-            }
+            keyboard_.repeat(now_ms(), q);
             if (have_screen_ && blink_phase() != drawn_phase_) draw();
             if (q.size() > before || close_asked_) {
                 close_asked_ = false;
@@ -183,6 +175,7 @@ class WindowBackend : public Backend {
     }
 
     void handle(const SDL_Event &e, KeyQueue &q) {
+        if (keyboard_.handle(e, now_ms(), q)) toggle_full_screen();
         switch (e.type) {
         case SDL_QUIT:
             closed();
@@ -193,50 +186,6 @@ class WindowBackend : public Backend {
             else
                 draw(); // shown, exposed, resized: whatever it was, draw again
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keysym &k = e.key.keysym;
-            if (e.key.repeat) {
-                // The PC's own typematic repeat stands in for the system's.
-                skip_text_ = true;
-                break;
-            }
-            skip_text_ = false;
-            if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
-                toggle_full_screen();
-                skip_text_ = true;
-                break;
-            }
-            std::vector<unsigned char> bytes = pc_bytes_of_key(k.sym, k.mod);
-            repeat_key_ = k.sym;
-            next_repeat_ = now_ms() + kRepeatDelayMs;
-            if (!bytes.empty()) {
-                skip_text_ = true;
-                for (unsigned char b : bytes)
-                    q.push(b);
-                repeat_bytes_ = bytes;
-            } else {
-                repeat_bytes_.clear(); // filled by the text this key types
-                awaiting_text_ = true;
-            }
-            break;
-        }
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == repeat_key_) {
-                repeat_bytes_.clear();
-                awaiting_text_ = false;
-            }
-            break;
-        case SDL_TEXTINPUT: {
-            if (skip_text_) break;
-            std::vector<unsigned char> bytes = pc_bytes_of_text(e.text.text);
-            for (unsigned char b : bytes)
-                q.push(b);
-            if (awaiting_text_) {
-                repeat_bytes_ = bytes;
-                awaiting_text_ = false;
-            }
-            break;
-        }
         default:
             break;
         }
@@ -265,11 +214,7 @@ class WindowBackend : public Backend {
     vga::BlinkPhase drawn_phase_;
     vga::Image pixels_;
     Uint64 started_at_ = 0;
-    SDL_Keycode repeat_key_ = 0;
-    std::vector<unsigned char> repeat_bytes_;
-    long long next_repeat_ = -1;
-    bool skip_text_ = false;
-    bool awaiting_text_ = false;
+    SdlKeyboard keyboard_;
 };
 
 } // namespace
