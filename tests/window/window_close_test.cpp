@@ -2,11 +2,13 @@
 // at once; in a form the form's own save question comes first and the program
 // ends after the answer; a second close while it asks ends it without saving.
 // Every close ends with status 0; relinfo, with nothing typed, ends at once.
+#include "expected_screens.h"
 #include "test_files.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +17,28 @@ namespace {
 
 using namespace xsession;
 
-// The opening picture waits for a key after its song starts (1 s banner, a
-// 1.5 s fade); keys typed before are kept by the window, not lost.
-constexpr int kOpeningMs = 3000;
-// What a key, or a close, takes to show.
-constexpr int kSettleMs = 700;
+// Limits for what a loaded two-core machine may take; reaching one is a fault.
+constexpr int kWindowMs = 20000;
+constexpr int kScreenMs = 20000;
+constexpr int kExitMs = 20000;
+
+// The bytes the window gives for the xdotool key names the tests type.
+expected::Bytes bytes_of(const std::string &names) {
+    expected::Bytes out;
+    std::istringstream in(names);
+    std::string name;
+    while (in >> name) {
+        if (name == "Return")
+            out.push_back(13);
+        else if (name == "space")
+            out.push_back(' ');
+        else if (name.size() == 1)
+            out.push_back(static_cast<unsigned char>(name[0]));
+        else
+            ADD_FAILURE() << "no bytes known for " << name;
+    }
+    return out;
+}
 
 struct CloseCase {
     const char *name;
@@ -45,32 +64,34 @@ const CloseCase kCases[] = {
     {"at the save question, closed again", nullptr, 2, "", nullptr},
 };
 
-bool sleep_ms(int ms) {
-    return usleep(static_cast<useconds_t>(ms) * 1000) == 0;
-}
-
 TEST(WindowClose, EndsWithStatusZeroAndKeepsWhatWasTyped) {
     XDisplay x;
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     for (const CloseCase &c : kCases) {
         SCOPED_TRACE(c.name);
+        const std::string keys = c.keys_before ? c.keys_before : kToQuestion;
         test_files::TempDir dir;
         Program p;
         p.cwd = dir.path();
         ASSERT_TRUE(p.start({APPLY_BINARY}, x.name()));
-        sleep_ms(kOpeningMs);
-        ASSERT_TRUE(type_keys(x.name(), c.keys_before ? c.keys_before : kToQuestion));
-        sleep_ms(kSettleMs);
-        ASSERT_FALSE(p.wait_exit(0)) << "ended before the close, status " << p.status;
-        for (int i = 0; i < c.closes; ++i) {
-            ASSERT_TRUE(ask_to_close(x.name(), p.pid));
-            sleep_ms(kSettleMs);
+        // Keys typed while the opening picture is still to come are kept.
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
+        ASSERT_TRUE(type_keys(x.name(), keys));
+        ASSERT_EQ(wait_for_screen(x.name(), expected::apply(bytes_of(keys)), kScreenMs, "typed"), 0)
+            << "the keys did not show";
+        for (int i = 1; i <= c.closes; ++i) {
+            ASSERT_TRUE(ask_to_close(x.name(), p.pid)) << "close " << i;
+            if (!*c.keys_after && i == c.closes) break; // it ends: nothing to ask
+            ASSERT_EQ(
+                wait_for_screen(x.name(), expected::apply(bytes_of(keys), i), kScreenMs, "asked"),
+                0)
+                << "no save question after close " << i;
         }
         if (*c.keys_after) {
             EXPECT_FALSE(p.wait_exit(0)) << "ended without asking";
             ASSERT_TRUE(type_keys(x.name(), c.keys_after));
         }
-        ASSERT_TRUE(p.wait_exit(5000)) << "still running after the close";
+        ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
         EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << "status " << p.status;
         if (c.saved) {
             ASSERT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
@@ -86,9 +107,9 @@ TEST(WindowClose, RelinfoEndsAtOnce) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     Program p;
     ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
-    sleep_ms(kSettleMs);
+    ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
     ASSERT_TRUE(ask_to_close(x.name(), p.pid));
-    ASSERT_TRUE(p.wait_exit(3000)) << "still running after the close";
+    ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
     EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << "status " << p.status;
 }
 

@@ -22,8 +22,10 @@ XDisplay::XDisplay(const char *geometry) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: the server would otherwise start afresh whenever its last
+        // client leaves, dropping the connections that come meanwhile.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
+               "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -135,14 +137,21 @@ bool screenshot(const std::string &display, Shot &out) {
 
 long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name) {
+    return wait_for_screen(display, {want}, timeout_ms, name);
+}
+
+long wait_for_screen(const std::string &display, const std::vector<vga::Image> &phases,
+                     int timeout_ms, const std::string &name) {
     long best = -1;
     Shot last;
     for (int t = 0; t < timeout_ms; t += 200) {
         Shot shot;
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
-            long bad = mismatches(shot, want);
-            if (best < 0 || bad < best) best = bad;
-            if (bad == 0) return 0;
+            for (const vga::Image &want : phases) {
+                long bad = mismatches(shot, want);
+                if (best < 0 || bad < best) best = bad;
+                if (bad == 0) return 0;
+            }
             last = shot;
         }
         usleep(100000);
@@ -150,6 +159,7 @@ long wait_for_picture(const std::string &display, const vga::Image &want, int ti
     if (last.width) {
         write_ppm(name + "-window.ppm", last.width, last.height,
                   [&](int x, int y) { return last.at(x, y); });
+        const vga::Image &want = phases.front();
         write_ppm(name + "-expected.ppm", want.width, want.height,
                   [&](int x, int y) { return want.pixel(x, y); });
     }

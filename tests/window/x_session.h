@@ -39,6 +39,10 @@ bool screenshot(const std::string &display, Shot &out);
 // picture as `name`-window.ppm and `name`-expected.ppm.
 long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name);
+// The same for a screen that may be caught in any of its blink phases: 0
+// once one of `phases` shows.
+long wait_for_screen(const std::string &display, const std::vector<vga::Image> &phases,
+                     int timeout_ms, const std::string &name);
 // The same for a picture that changes with time (blinking): true once every
 // one of `phases` was seen.
 bool wait_for_each(const std::string &display, const std::vector<vga::Image> &phases,
@@ -47,8 +51,12 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
 // Keys as xdotool names them ("Down Next Escape", "a eacute F1").
 bool type_keys(const std::string &display, const std::string &keys);
 
-// Asks the windows of process `pid` to close, as a window manager does when
-// the user clicks the close button; false when it has none.
+// Waits until process `pid` has a window on the display, mapped.
+bool wait_for_window(const std::string &display, pid_t pid, int timeout_ms);
+// The size of that window; false when it has none.
+bool window_size(const std::string &display, pid_t pid, int &width, int &height);
+// Asks the mapped windows of process `pid` to close, as a window manager
+// does when the user clicks the close button; false when it has none.
 bool ask_to_close(const std::string &display, pid_t pid);
 
 // A program started without a terminal: standard input and output /dev/null.
