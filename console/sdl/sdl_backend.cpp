@@ -97,16 +97,12 @@ class WindowBackend : public Backend {
         return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
     }
 
-    void shutdown(const Screen &) override {
-        SDL_StopTextInput();
-        if (picture_) SDL_DestroyTexture(picture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        picture_ = nullptr;
-        renderer_ = nullptr;
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // Called as the program ends. The window goes with the process: SDL 2.26
+    // wakes its own wait by sending the window an event on a second
+    // connection, and a destroy sent on the first can reach the server
+    // before it, failing that request with BadWindow; Xlib's handler then
+    // ends the program with status 1.
+    void shutdown(const Screen &) override {}
 
   private:
     [[noreturn]] void fail(const char *what) {

@@ -1,13 +1,17 @@
 // Closing apply's window as a user does (the close button): at a menu it ends
 // at once; in a form the form's own save question comes first and the program
 // ends after the answer; a second close while it asks ends it without saving.
-// Every close ends with status 0; relinfo, with nothing typed, ends at once.
+// Every close ends with status 0, on a busy machine too; relinfo, with
+// nothing typed, ends at once.
 #include "expected_screens.h"
 #include "test_files.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -99,6 +103,72 @@ TEST(WindowClose, EndsWithStatusZeroAndKeepsWhatWasTyped) {
         } else {
             EXPECT_TRUE(dir.entries().empty());
         }
+    }
+}
+
+// Processes that keep every core they may run on busy while they last.
+class BusyCores {
+  public:
+    explicit BusyCores(int count) {
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned n = 0;
+                for (;;)
+                    n = n + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyCores() {
+        for (pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+// The test, the display and the programs on two cores at the most (fewer
+// when the test is given fewer), the cores kept busy beside them.
+class TwoBusyCores {
+  public:
+    TwoBusyCores() {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        int cores = 0;
+        for (int c = 0; c < CPU_SETSIZE && cores < 2; ++c)
+            if (CPU_ISSET(c, &saved_)) CPU_SET(c, &two), ++cores;
+        sched_setaffinity(0, sizeof two, &two);
+        busy_ = std::make_unique<BusyCores>(2 * cores);
+    }
+    ~TwoBusyCores() {
+        busy_.reset();
+        sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+
+  private:
+    cpu_set_t saved_;
+    std::unique_ptr<BusyCores> busy_;
+};
+
+// A close makes the program end right after SDL took the close event: the
+// end must not race what SDL still sends the window then.
+TEST(WindowClose, EndsWithStatusZeroOnABusyMachine) {
+    TwoBusyCores busy;
+    XDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    for (int i = 0; i < 240; ++i) {
+        Program p;
+        ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
+        ASSERT_TRUE(ask_to_close(x.name(), p.pid));
+        ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
+        EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0)
+            << "close " << i << ": status " << p.status;
     }
 }
 
