@@ -21,11 +21,6 @@ namespace {
 
 using namespace xsession;
 
-// Limits for what a loaded two-core machine may take; reaching one is a fault.
-constexpr int kWindowMs = 20000;
-constexpr int kScreenMs = 20000;
-constexpr int kExitMs = 20000;
-
 // The bytes the window gives for the xdotool key names the tests type.
 expected::Bytes bytes_of(const std::string &names) {
     expected::Bytes out;
@@ -79,23 +74,22 @@ TEST(WindowClose, EndsWithStatusZeroAndKeepsWhatWasTyped) {
         p.cwd = dir.path();
         ASSERT_TRUE(p.start({APPLY_BINARY}, x.name()));
         // Keys typed while the opening picture is still to come are kept.
-        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
         ASSERT_TRUE(type_keys(x.name(), keys));
-        ASSERT_EQ(wait_for_screen(x.name(), expected::apply(bytes_of(keys)), kScreenMs, "typed"), 0)
+        ASSERT_EQ(wait_for_screen(x.name(), expected::apply(bytes_of(keys)), kLimitMs, "typed"), 0)
             << "the keys did not show";
         for (int i = 1; i <= c.closes; ++i) {
             ASSERT_TRUE(ask_to_close(x.name(), p.pid)) << "close " << i;
             if (!*c.keys_after && i == c.closes) break; // it ends: nothing to ask
             ASSERT_EQ(
-                wait_for_screen(x.name(), expected::apply(bytes_of(keys), i), kScreenMs, "asked"),
-                0)
+                wait_for_screen(x.name(), expected::apply(bytes_of(keys), i), kLimitMs, "asked"), 0)
                 << "no save question after close " << i;
         }
         if (*c.keys_after) {
             EXPECT_FALSE(p.wait_exit(0)) << "ended without asking";
             ASSERT_TRUE(type_keys(x.name(), c.keys_after));
         }
-        ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
+        ASSERT_TRUE(p.wait_exit(kLimitMs)) << "still running after the close";
         EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << "status " << p.status;
         if (c.saved) {
             ASSERT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
@@ -164,9 +158,9 @@ TEST(WindowClose, EndsWithStatusZeroOnABusyMachine) {
     for (int i = 0; i < 240; ++i) {
         Program p;
         ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
-        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
         ASSERT_TRUE(ask_to_close(x.name(), p.pid));
-        ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
+        ASSERT_TRUE(p.wait_exit(kLimitMs)) << "still running after the close";
         EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0)
             << "close " << i << ": status " << p.status;
     }
@@ -177,9 +171,9 @@ TEST(WindowClose, RelinfoEndsAtOnce) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     Program p;
     ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
-    ASSERT_TRUE(wait_for_window(x.name(), p.pid, kWindowMs));
+    ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
     ASSERT_TRUE(ask_to_close(x.name(), p.pid));
-    ASSERT_TRUE(p.wait_exit(kExitMs)) << "still running after the close";
+    ASSERT_TRUE(p.wait_exit(kLimitMs)) << "still running after the close";
     EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << "status " << p.status;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -186,6 +188,18 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
 bool type_keys(const std::string &display, const std::string &keys) {
     std::string cmd = "DISPLAY=" + display + " xdotool key --delay 60 " + keys;
     return system(cmd.c_str()) == 0;
+}
+
+bool wait_for_mapping(pid_t pid, const std::string &file, int timeout_ms) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/maps";
+    for (int t = 0; t < timeout_ms; t += 20) {
+        std::ifstream maps(path);
+        std::stringstream text;
+        text << maps.rdbuf();
+        if (text.str().find(file) != std::string::npos) return true;
+        usleep(20000);
+    }
+    return false;
 }
 
 bool Program::start(const std::vector<std::string> &argv, const std::string &display) {

@@ -10,6 +10,10 @@
 
 namespace xsession {
 
+// The limit of every wait: what a loaded two-core machine may take for any
+// step; reaching it is a fault.
+inline constexpr int kLimitMs = 20000;
+
 // An Xvfb (800 x 600 unless told) for the length of one test.
 class XDisplay {
   public:
@@ -58,6 +62,9 @@ bool window_size(const std::string &display, pid_t pid, int &width, int &height)
 // Asks the mapped windows of process `pid` to close, as a window manager
 // does when the user clicks the close button; false when it has none.
 bool ask_to_close(const std::string &display, pid_t pid);
+
+// Waits until process `pid` has `file` (a module, a library) mapped.
+bool wait_for_mapping(pid_t pid, const std::string &file, int timeout_ms);
 
 // A program started without a terminal: standard input and output /dev/null.
 struct Program {
