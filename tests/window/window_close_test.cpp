@@ -76,13 +76,15 @@ TEST(WindowClose, EndsWithStatusZeroAndKeepsWhatWasTyped) {
         // Keys typed while the opening picture is still to come are kept.
         ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
         ASSERT_TRUE(type_keys(x.name(), keys));
-        ASSERT_EQ(wait_for_screen(x.name(), expected::apply(bytes_of(keys)), kLimitMs, "typed"), 0)
+        ASSERT_EQ(
+            wait_for_screen(x.name(), expected::apply(bytes_of(keys)), kLimitMs, "typed", p.pid), 0)
             << "the keys did not show";
         for (int i = 1; i <= c.closes; ++i) {
             ASSERT_TRUE(ask_to_close(x.name(), p.pid)) << "close " << i;
             if (!*c.keys_after && i == c.closes) break; // it ends: nothing to ask
-            ASSERT_EQ(
-                wait_for_screen(x.name(), expected::apply(bytes_of(keys), i), kLimitMs, "asked"), 0)
+            ASSERT_EQ(wait_for_screen(x.name(), expected::apply(bytes_of(keys), i), kLimitMs,
+                                      "asked", p.pid),
+                      0)
                 << "no save question after close " << i;
         }
         if (*c.keys_after) {

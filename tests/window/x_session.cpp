@@ -68,9 +68,11 @@ uint32_t be32(const unsigned char *p) {
     return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-long mismatches(const Shot &shot, const vga::Image &want) {
-    const int left = (shot.width - vga::kFrameWidth) / 2,
-              top = (shot.height - vga::kFrameHeight) / 2;
+// The picture's frame at (left, top) of the shot; parts outside it differ.
+long mismatches(const Shot &shot, const vga::Image &want, int left, int top) {
+    if (left < 0 || top < 0 || left + vga::kFrameWidth > shot.width ||
+        top + vga::kFrameHeight > shot.height)
+        return static_cast<long>(want.width) * want.height;
     long bad = 0;
     // Each of the 400 lines is compared where it lands for certain among the 540.
     for (int r = 0; r < vga::kPictureHeight; ++r) {
@@ -143,14 +145,21 @@ long wait_for_picture(const std::string &display, const vga::Image &want, int ti
 }
 
 long wait_for_screen(const std::string &display, const std::vector<vga::Image> &phases,
-                     int timeout_ms, const std::string &name) {
+                     int timeout_ms, const std::string &name, pid_t pid) {
     long best = -1;
     Shot last;
     for (int t = 0; t < timeout_ms; t += 200) {
         Shot shot;
+        int left = (800 - vga::kFrameWidth) / 2, top = (600 - vga::kFrameHeight) / 2;
+        if (pid > 0) {
+            int x, y, w, h;
+            if (!window_place(display, pid, x, y, w, h)) continue;
+            left = x + (w - vga::kFrameWidth) / 2;
+            top = y + (h - vga::kFrameHeight) / 2;
+        }
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
             for (const vga::Image &want : phases) {
-                long bad = mismatches(shot, want);
+                long bad = mismatches(shot, want, left, top);
                 if (best < 0 || bad < best) best = bad;
                 if (bad == 0) return 0;
             }
@@ -175,7 +184,7 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
         Shot shot;
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600)
             for (size_t i = 0; i < phases.size(); ++i)
-                if (!seen[i] && mismatches(shot, phases[i]) == 0) seen[i] = true;
+                if (!seen[i] && mismatches(shot, phases[i], 40, 30) == 0) seen[i] = true;
         bool all = true;
         for (bool b : seen)
             all = all && b;

@@ -44,9 +44,10 @@ bool screenshot(const std::string &display, Shot &out);
 long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name);
 // The same for a screen that may be caught in any of its blink phases: 0
-// once one of `phases` shows.
+// once one of `phases` shows; in the window of process `pid`, wherever it
+// is, when one is given.
 long wait_for_screen(const std::string &display, const std::vector<vga::Image> &phases,
-                     int timeout_ms, const std::string &name);
+                     int timeout_ms, const std::string &name, pid_t pid = -1);
 // The same for a picture that changes with time (blinking): true once every
 // one of `phases` was seen.
 bool wait_for_each(const std::string &display, const std::vector<vga::Image> &phases,
@@ -57,8 +58,25 @@ bool type_keys(const std::string &display, const std::string &keys);
 
 // Waits until process `pid` has a window on the display, mapped.
 bool wait_for_window(const std::string &display, pid_t pid, int timeout_ms);
-// The size of that window; false when it has none.
-bool window_size(const std::string &display, pid_t pid, int &width, int &height);
+// Where that window is on the display, and its size; false when it has none.
+bool window_place(const std::string &display, pid_t pid, int &x, int &y, int &width, int &height);
+// The window manager's part in full screen, there being none on the
+// display: a window asked to be full screen gets the whole display, and its
+// place back when asked to leave it. Requests are seen from the moment it
+// is made.
+class FullScreenManager {
+  public:
+    explicit FullScreenManager(const std::string &display);
+    ~FullScreenManager();
+    // Waits for a window of process `pid` to ask for full screen (`full`) or
+    // to leave it, and does it.
+    bool serve(pid_t pid, bool full, int timeout_ms);
+
+  private:
+    void *display_; // an X connection
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+};
+
 // Asks the mapped windows of process `pid` to close, as a window manager
 // does when the user clicks the close button; false when it has none.
 bool ask_to_close(const std::string &display, pid_t pid);

@@ -76,15 +76,74 @@ bool wait_for_window(const std::string &display, pid_t pid, int timeout_ms) {
     return false;
 }
 
-bool window_size(const std::string &display, pid_t pid, int &width, int &height) {
+bool window_place(const std::string &display, pid_t pid, int &x, int &y, int &width, int &height) {
     Connection c(display);
-    if (!c.get()) return false;
-    for (Window w : windows_of(c.get(), pid)) {
+    Display *d = c.get();
+    if (!d) return false;
+    for (Window w : windows_of(d, pid)) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(c.get(), w, &a)) continue;
+        Window child;
+        if (!XGetWindowAttributes(d, w, &a) ||
+            !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+            continue;
         width = a.width;
         height = a.height;
         return true;
+    }
+    return false;
+}
+
+FullScreenManager::FullScreenManager(const std::string &display) {
+    Display *d = XOpenDisplay(display.c_str());
+    display_ = d;
+    if (!d) return;
+    XSetErrorHandler(count_error);
+    // Requests go to the root window for the window manager; any client that
+    // listens to the root's substructure sees them.
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+}
+
+FullScreenManager::~FullScreenManager() {
+    if (display_) XCloseDisplay(static_cast<Display *>(display_));
+}
+
+bool FullScreenManager::serve(pid_t pid, bool full, int timeout_ms) {
+    Display *d = static_cast<Display *>(display_);
+    if (!d) return false;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    const long add = 1, remove = 0;
+    for (int t = 0; t < timeout_ms; t += 20) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type != ClientMessage || e.xclient.message_type != state) continue;
+            const long *l = e.xclient.data.l;
+            const Window w = e.xclient.window;
+            if (static_cast<Atom>(l[1]) != full_screen || l[0] != (full ? add : remove) ||
+                !belongs_to(d, w, pid))
+                continue;
+            if (full) {
+                XWindowAttributes a;
+                Window child;
+                XGetWindowAttributes(d, w, &a);
+                XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x_, &y_, &child);
+                width_ = a.width;
+                height_ = a.height;
+                XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(&full_screen), 1);
+                XMoveResizeWindow(d, w, 0, 0, static_cast<unsigned>(DisplayWidth(d, 0)),
+                                  static_cast<unsigned>(DisplayHeight(d, 0)));
+            } else {
+                XDeleteProperty(d, w, state);
+                XMoveResizeWindow(d, w, x_, y_, static_cast<unsigned>(width_),
+                                  static_cast<unsigned>(height_));
+            }
+            XSync(d, False);
+            return true;
+        }
+        usleep(20000);
     }
     return false;
 }
