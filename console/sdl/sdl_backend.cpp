@@ -4,6 +4,7 @@
 
 #include "sdl_keyboard.h"
 #include "vga_picture.h"
+#include "x_display_loss.h"
 
 #include <SDL.h>
 
@@ -21,6 +22,9 @@ namespace {
 // The window opens at the largest whole multiple of the frame that fits in
 // this share of the desktop.
 constexpr int kDesktopPercent = 90;
+
+// Set once the display's connection broke: nothing is drawn on it again.
+bool display_lost = false;
 
 class WindowBackend : public Backend {
   public:
@@ -40,6 +44,8 @@ class WindowBackend : public Backend {
                                      vga::kPictureWidth, vga::kPictureHeight);
         if (!picture_) fail("cannot draw in the window");
         SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        if (!strcmp(SDL_GetCurrentVideoDriver(), "x11"))
+            end_on_x_display_loss(host_.name, [] { display_lost = true; });
         SDL_StartTextInput();
         started_at_ = SDL_GetTicks64();
         return 0x07;
@@ -152,7 +158,7 @@ class WindowBackend : public Backend {
     }
 
     void draw() {
-        if (!renderer_ || !have_screen_) return;
+        if (!renderer_ || !have_screen_ || display_lost) return;
         drawn_phase_ = blink_phase();
         vga::draw_picture(shown_, drawn_phase_, pixels_);
         SDL_UpdateTexture(picture_, nullptr, pixels_.rgba.data(),

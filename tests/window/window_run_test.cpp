@@ -5,6 +5,7 @@
 #include "pty_vterm.h"
 #include "headless.h"
 #include "relinfo.h"
+#include "test_files.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,29 @@ TEST(WindowRun, AnyStandardDescriptorClosed) {
         ASSERT_TRUE(apply[mask].wait_exit(kLimitMs));
         EXPECT_TRUE(WIFSIGNALED(apply[mask].status) && WTERMSIG(apply[mask].status) == SIGTERM)
             << "status " << apply[mask].status;
+    }
+}
+
+// The display's server ends under the running program: it says so and ends
+// with status 1, never waiting on the dead connection.
+TEST(WindowRun, EndsWhenTheDisplayGoesAway) {
+    for (const char *program : {RELINFO_BINARY, APPLY_BINARY}) {
+        SCOPED_TRACE(program);
+        test_files::TempDir dir;
+        XDisplay x;
+        if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+        Program p;
+        p.cwd = dir.path();
+        p.error_file = dir.path() + "/stderr";
+        ASSERT_TRUE(p.start({program}, x.name()));
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
+        kill(x.pid(), SIGTERM);
+        ASSERT_TRUE(p.wait_exit(kLimitMs)) << "still running without its display";
+        EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 1) << "status " << p.status;
+        EXPECT_NE(
+            dir.read("stderr").find(": the connection to the display " + x.name() + " was lost\n"),
+            std::string::npos)
+            << dir.read("stderr");
     }
 }
 

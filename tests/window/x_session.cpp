@@ -218,6 +218,11 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        if (!error_file.empty()) {
+            int err = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0) _exit(127);
+            dup2(err, 2);
+        }
         for (int fd : closed)
             close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);

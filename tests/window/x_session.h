@@ -89,6 +89,7 @@ struct Program {
     std::vector<int> closed;      // descriptors closed as it starts
     std::string cwd;              // empty: the test's
     std::vector<std::string> env; // "NAME=VALUE" on top of the test's
+    std::string error_file;       // standard error into it; empty: the test's
     pid_t pid = -1;
     int status = 0;
     bool start(const std::vector<std::string> &argv, const std::string &display);
