@@ -64,7 +64,7 @@ TEST(WindowModules, AnInstalledProgramFindsItsWindow) {
         xsession::Program p;
         ASSERT_TRUE(p.start({program}, x.name()));
         EXPECT_TRUE(xsession::wait_for_mapping(p.pid, module, xsession::kLimitMs));
-        EXPECT_FALSE(p.wait_exit(500)) << "ended with status " << p.status;
+        EXPECT_TRUE(xsession::wait_for_window(x.name(), p.pid, xsession::kLimitMs)) << "no window";
     }
     // A module others may write to is not run, nor a missing one looked for
     // anywhere else.
