@@ -57,6 +57,7 @@ endif()
 
 require_pkg(ADPLUG adplug libadplug-dev)
 require_pkg(SDL2 sdl2 libsdl2-dev)
+require_pkg(X11 x11 libx11-dev)
 require_pkg(SOXR soxr libsoxr-dev)
 require_pkg(EBUR128 libebur128 libebur128-dev)
 require_pkg(TINFO tinfo libncurses-dev)

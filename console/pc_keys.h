@@ -1,7 +1,10 @@
-// The PC keyboard's scan codes for the keys without a character code, as the
-// BIOS reports them with and without Shift, Control and Alt. Extended keys
-// reach a program as 0 and then the scan code.
+// The PC keyboard's rules: what a key held with Shift, Control or Alt gives a
+// program, as the BIOS reports it. Extended keys reach a program as 0 and
+// then the scan code; the other keys as their character code. Every front
+// end (terminal, window, page) names the key and its modifiers and asks here.
 #pragma once
+
+#include <optional>
 
 namespace pckeys {
 
@@ -28,16 +31,32 @@ enum Key {
     kPgDn,
     kInsert,
     kDelete,
+    // The keys above are extended; these have character codes of their own.
+    kEnter,
+    kEscape,
+    kBackspace,
+    kTab,
     kKeyCount
 };
+inline constexpr int kExtendedCount = kEnter;
 
+// The modifiers held with a key, any together.
+struct Mods {
+    bool shift = false, ctrl = false, alt = false;
+};
+
+// The one modifier a key is read with: Alt wins over Control, Control over
+// Shift, as in the BIOS.
 enum Modifier { kPlain, kShift, kCtrl, kAlt };
+constexpr Modifier strongest(Mods m) {
+    return m.alt ? kAlt : m.ctrl ? kCtrl : m.shift ? kShift : kPlain;
+}
 
 namespace detail {
 struct Codes {
     unsigned char plain, shift, ctrl, alt;
 };
-inline constexpr Codes kCodes[kKeyCount] = {
+inline constexpr Codes kCodes[kExtendedCount] = {
     {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
     {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
     {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
@@ -49,8 +68,9 @@ inline constexpr Codes kCodes[kKeyCount] = {
 };
 } // namespace detail
 
-// The scan code of `key` held with `mod`; where the PC has no code of its own
-// for that combination (Shift with the cursor keys), the plain key's.
+// The scan code of the extended `key` held with `mod`; where the PC has no
+// code of its own for that combination (Shift with the cursor keys), the
+// plain key's.
 constexpr unsigned char scan(Key key, Modifier mod = kPlain) {
     const detail::Codes &c = detail::kCodes[key];
     switch (mod) {
@@ -65,20 +85,34 @@ constexpr unsigned char scan(Key key, Modifier mod = kPlain) {
     }
 }
 
-// Codes of their own: Shift with Tab, and Control with 2 (or Space), which
-// types NUL.
+// Codes of their own: Shift with Tab, and Control with 2 (or @), which types
+// NUL.
 constexpr unsigned char kShiftTab = 0x0F;
 constexpr unsigned char kCtrl2 = 0x03;
 
-// Alt with a letter gives the letter key's scan code; 0 for other characters.
-unsigned char alt_letter_scan(char letter);
+// What one key press gives a program: nothing, a character code, or 0 and a
+// scan code.
+struct KeyBytes {
+    unsigned char data[2] = {};
+    unsigned char size = 0;
+    const unsigned char *begin() const { return data; }
+    const unsigned char *end() const { return data + size; }
+    bool empty() const { return size == 0; }
+};
 
-// Alt with a digit of the top row: 1-9 are 0x78-0x80, 0 is 0x81; 0 for other
-// characters.
-constexpr unsigned char alt_digit_scan(char digit) {
-    if (digit >= '1' && digit <= '9') return static_cast<unsigned char>(0x78 + (digit - '1'));
-    return digit == '0' ? 0x81 : 0;
-}
+// The bytes of a named key held with `mods`.
+KeyBytes key_bytes(Key key, Mods mods = {});
+
+// The bytes of the key that types `c`, held with Alt or Control, where the PC
+// gives that combination a code of its own: Alt with a letter or a digit,
+// Control with a letter, 2, @, [, \, ], 6 or -. Empty otherwise: the key then
+// types its character, as typed_byte() says.
+KeyBytes char_key_bytes(char32_t c, Mods mods);
+
+// The code page byte of a typed character; none for a character the code page
+// lacks, and none for a glyph whose byte is a control code (a typed ♪ is not
+// Enter): typed text never holds control bytes.
+std::optional<unsigned char> typed_byte(char32_t c);
 
 // Whether `code` is a scan code a key above delivers after a 0.
 bool is_known_scan_code(unsigned char code);

@@ -1,9 +1,12 @@
-// The window display's cost: a full redraw, and the resident memory and CPU of
-// the programs in a window with SDL's software renderer beside the OpenGL one
-// (Mesa's software OpenGL under Xvfb, what a machine without a GPU driver
-// gets), run side by side, each on an X display of its own, round after round.
+// The window display's cost: a full redraw, and the CPU and resident memory
+// of apply in its window at the main menu beside apply in a form, where the
+// cursor blinks, and in a form with the window's picture on an OpenGL
+// texture (Mesa's software OpenGL under Xvfb, what a machine without a GPU
+// driver gets), run side by side, each on an X display of its own, round
+// after round. The music plays through SDL's silent driver at real-time
+// pace in all.
 //
-//   window_bench [RELINFO APPLY] [--rounds N]
+//   window_bench [APPLY] [--rounds N]
 #include "process_cpu.h"
 #include "x_session.h"
 
@@ -44,34 +47,26 @@ void redraw_cost() {
            ms, ms / (1000.0 / 70) * 100, sum & 1);
 }
 
-struct Renderer {
-    const char *name;
-    std::vector<std::string> env;
-};
-
-const Renderer kRenderers[] = {
-    {"software renderer (the default)", {}},
-    {"OpenGL renderer", {"SDL_RENDER_DRIVER=opengl"}},
-};
-
-// What a program is doing while it is measured.
+// What the program is doing while it is measured.
 struct Scene {
     const char *name;
-    int program;      // 0 relinfo, 1 apply
-    const char *keys; // typed once it shows its first picture
-    int settle_ms;    // from start to the measured stretch
+    const char *keys; // typed once its window shows
+    const char *env;  // besides the silent sound driver
 };
 
 const Scene kScenes[] = {
-    {"relinfo, nothing changing", 0, nullptr, 2000},
-    // The blinking cursor redraws the window at every phase; the music plays
-    // through SDL's silent driver at real-time pace, the same for both.
-    {"apply, in a form (cursor blinking, music)", 1, "Return Return Return", 5000},
+    {"at the main menu", "Return", nullptr},
+    {"in a form (cursor blinking)", "Return Return Return", nullptr},
+    {"in a form, on OpenGL", "Return Return Return", "SDL_FRAMEBUFFER_ACCELERATION=opengl"},
 };
+constexpr int kSceneCount = sizeof kScenes / sizeof kScenes[0];
 
+// From the keys to the measured stretch: the opening picture's song, the
+// menu's or the form's first picture.
+constexpr int kSettleMs = 4000;
 constexpr int kMeasureSeconds = 5;
 // A desktop on which the window opens at twice the VGA's size (1440 x 1080),
-// so that the renderer scales as it does on most screens.
+// so that the picture is scaled as it is on most screens.
 constexpr char kDesktop[] = "2560x1600x24";
 
 struct Figures {
@@ -83,79 +78,72 @@ struct Figures {
 int main(int argc, char **argv) {
     redraw_cost();
     auto [programs, rounds] = bench::command_line(argc, argv, 5);
-    if (programs.size() != 2) return 0;
+    if (programs.size() != 1) return 0;
 
-    std::unique_ptr<xsession::XDisplay> displays[2];
+    std::unique_ptr<xsession::XDisplay> displays[kSceneCount];
     for (auto &d : displays) {
         d = std::make_unique<xsession::XDisplay>(kDesktop);
         if (!d->ok()) {
-            printf("renderers: no X display to measure on\n");
+            printf("window: no X display to measure on\n");
             return 0;
         }
     }
-    printf("renderers side by side, each on an Xvfb of its own (%s), %d rounds, %d s each; %s\n",
+    printf("apply's window, scenes side by side, each on an Xvfb of its own (%s), %d rounds, "
+           "%d s each; %s\n",
            kDesktop, rounds, kMeasureSeconds, bench::machine_load().c_str());
-    for (const Scene &scene : kScenes) {
-        Figures figures[2];
-        for (int round = 0; round < rounds; ++round) {
-            xsession::Program p[2];
-            // Alternate which starts first.
-            for (int k = 0; k < 2; ++k) {
-                int r = round % 2 ? 1 - k : k;
-                p[r].env = kRenderers[r].env;
-                p[r].env.push_back("SDL_AUDIODRIVER=dummy");
-                if (!p[r].start({programs[static_cast<size_t>(scene.program)]},
-                                displays[r]->name()))
-                    return 1;
-            }
-            if (scene.keys) {
-                usleep(3000 * 1000);
-                for (int r = 0; r < 2; ++r)
-                    xsession::type_keys(displays[r]->name(), scene.keys);
-                usleep(static_cast<useconds_t>(scene.settle_ms - 3000) * 1000);
-            } else {
-                usleep(static_cast<useconds_t>(scene.settle_ms) * 1000);
-            }
-            long long cpu0[2], server0[2];
-            for (int r = 0; r < 2; ++r) {
-                cpu0[r] = bench::on_cpu_ns(p[r].pid);
-                server0[r] = bench::on_cpu_ns(displays[r]->pid());
-            }
-            auto t0 = std::chrono::steady_clock::now();
-            sleep(kMeasureSeconds);
-            double wall_ns =
-                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
-                    .count();
-            for (int r = 0; r < 2; ++r) {
-                long long cpu1 = bench::on_cpu_ns(p[r].pid);
-                long long server1 = bench::on_cpu_ns(displays[r]->pid());
-                long rss = bench::resident_kib(p[r].pid);
-                if (cpu0[r] < 0 || cpu1 < 0 || rss < 0) {
-                    printf("%s: the program ended early\n", scene.name);
-                    return 1;
-                }
-                figures[r].cpu_percent.push_back(static_cast<double>(cpu1 - cpu0[r]) / wall_ns *
-                                                 100);
-                figures[r].server_cpu_percent.push_back(static_cast<double>(server1 - server0[r]) /
-                                                        wall_ns * 100);
-                figures[r].rss_mb.push_back(static_cast<double>(rss) / 1024);
+    Figures figures[kSceneCount];
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        xsession::Program p[kSceneCount];
+        // Alternate which starts first.
+        for (int k = 0; k < kSceneCount; ++k) {
+            int s = round % 2 ? kSceneCount - 1 - k : k;
+            p[s].env = {"SDL_AUDIODRIVER=dummy"};
+            if (kScenes[s].env) p[s].env.push_back(kScenes[s].env);
+            if (!p[s].start({programs[0]}, displays[s]->name()) ||
+                !xsession::wait_for_window(displays[s]->name(), p[s].pid, xsession::kLimitMs)) {
+                printf("%s: the window did not open\n", kScenes[s].name);
+                return 1;
             }
         }
-        printf("  %s (min / median / max)\n", scene.name);
-        for (int r = 0; r < 2; ++r)
-            printf("    %-32s resident %s MB, CPU %s %% of a core, X server %s %%\n",
-                   kRenderers[r].name, show(bench::spread_of(figures[r].rss_mb), 1).c_str(),
-                   show(bench::spread_of(figures[r].cpu_percent), 2).c_str(),
-                   show(bench::spread_of(figures[r].server_cpu_percent), 2).c_str());
-        double sw = bench::spread_of(figures[0].cpu_percent).median;
-        double gl = bench::spread_of(figures[1].cpu_percent).median;
-        if (gl > 0)
-            printf("    software / OpenGL, median CPU: %.2fx\n", sw / gl);
-        else if (sw > 0)
-            printf("    software / OpenGL, median CPU: OpenGL used none\n");
-        else
-            printf("    software / OpenGL, median CPU: no CPU used by either\n");
+        for (int s = 0; s < kSceneCount; ++s)
+            xsession::type_keys(displays[s]->name(), kScenes[s].keys);
+        usleep(kSettleMs * 1000);
+        long long cpu0[kSceneCount], server0[kSceneCount];
+        for (int s = 0; s < kSceneCount; ++s) {
+            cpu0[s] = bench::on_cpu_ns(p[s].pid);
+            server0[s] = bench::on_cpu_ns(displays[s]->pid());
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        sleep(kMeasureSeconds);
+        double wall_ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        double cpu[kSceneCount];
+        for (int s = 0; s < kSceneCount; ++s) {
+            long long cpu1 = bench::on_cpu_ns(p[s].pid);
+            long long server1 = bench::on_cpu_ns(displays[s]->pid());
+            long rss = bench::resident_kib(p[s].pid);
+            if (cpu0[s] < 0 || cpu1 < 0 || rss < 0) {
+                printf("%s: the program ended early\n", kScenes[s].name);
+                return 1;
+            }
+            cpu[s] = static_cast<double>(cpu1 - cpu0[s]) / wall_ns * 100;
+            figures[s].cpu_percent.push_back(cpu[s]);
+            figures[s].server_cpu_percent.push_back(static_cast<double>(server1 - server0[s]) /
+                                                    wall_ns * 100);
+            figures[s].rss_mb.push_back(static_cast<double>(rss) / 1024);
+        }
+        if (cpu[0] > 0) ratios.push_back(cpu[1] / cpu[0]);
     }
+    printf("  min / median / max\n");
+    for (int s = 0; s < kSceneCount; ++s)
+        printf("    %-30s resident %s MB, CPU %s %% of a core, X server %s %%\n", kScenes[s].name,
+               show(bench::spread_of(figures[s].rss_mb), 1).c_str(),
+               show(bench::spread_of(figures[s].cpu_percent), 2).c_str(),
+               show(bench::spread_of(figures[s].server_cpu_percent), 2).c_str());
+    if (!ratios.empty())
+        printf("    in a form / at the menu, CPU round by round: %s x\n",
+               show(bench::spread_of(ratios), 2).c_str());
     printf("  after the runs: %s\n", bench::machine_load().c_str());
     return 0;
 }

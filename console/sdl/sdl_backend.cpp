@@ -2,8 +2,10 @@
 // whole multiples to a 4:3 frame, with the keyboard turned into PC key bytes.
 #include "sdl_backend.h"
 
-#include "sdl_keys.h"
+#include "sdl_keyboard.h"
+#include "surface_picture.h"
 #include "vga_picture.h"
+#include "x_display_loss.h"
 
 #include <SDL.h>
 
@@ -18,12 +20,12 @@
 namespace con {
 namespace {
 
-// The keyboard's typematic defaults: 500 ms delay, 10.9 characters a second.
-constexpr long long kRepeatDelayMs = 500;
-constexpr long long kRepeatIntervalMs = 92;
 // The window opens at the largest whole multiple of the frame that fits in
 // this share of the desktop.
 constexpr int kDesktopPercent = 90;
+
+// Set once the display's connection broke: nothing is drawn on it again.
+bool display_lost = false;
 
 class WindowBackend : public Backend {
   public:
@@ -36,13 +38,9 @@ class WindowBackend : public Backend {
                                    vga::kFrameWidth * scale, vga::kFrameHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) fail("cannot open a window");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) fail("cannot draw in the window");
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     vga::kPictureWidth, vga::kPictureHeight);
-        if (!picture_) fail("cannot draw in the window");
-        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        if (!SDL_GetWindowSurface(window_)) fail("cannot draw in the window");
+        if (!strcmp(SDL_GetCurrentVideoDriver(), "x11"))
+            end_on_x_display_loss(host_.name, [] { display_lost = true; });
         SDL_StartTextInput();
         started_at_ = SDL_GetTicks64();
         return 0x07;
@@ -64,7 +62,7 @@ class WindowBackend : public Backend {
                 if (t >= 0 && (wake < 0 || t < wake)) wake = t;
             };
             if (have_screen_ && vga::blinks(shown_)) sooner(next_blink_change(now));
-            if (!repeat_bytes_.empty()) sooner(next_repeat_);
+            sooner(keyboard_.next_repeat());
             if (deadline_ms >= 0 && now >= deadline_ms) {
                 pump(q);
                 return;
@@ -77,15 +75,12 @@ class WindowBackend : public Backend {
                 got = SDL_WaitEventTimeout(&e, ms > 0 ? static_cast<int>(ms) : 0);
             }
             size_t before = q.size();
-            if (got) handle(e, q);
-            pump(q);
-            now = now_ms();
-            if (!repeat_bytes_.empty() && now >= next_repeat_) {
-                for (unsigned char b : repeat_bytes_)
-                    q.push(b);
-                next_repeat_ = now + kRepeatIntervalMs;
+            if (got) {
+                handle(e, q);
+                pump(q);
             }
-            if (have_screen_ && blink_phase() != drawn_phase_) draw();
+            keyboard_.repeat(now_ms(), q);
+            if (have_screen_ && blink_phase() != picture_.phase()) draw();
             if (q.size() > before || close_asked_) {
                 close_asked_ = false;
                 return;
@@ -105,16 +100,12 @@ class WindowBackend : public Backend {
         return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
     }
 
-    void shutdown(const Screen &) override {
-        SDL_StopTextInput();
-        if (picture_) SDL_DestroyTexture(picture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        picture_ = nullptr;
-        renderer_ = nullptr;
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // Called as the program ends. The window goes with the process: SDL 2.26
+    // wakes its own wait by sending the window an event on a second
+    // connection, and a destroy sent on the first can reach the server
+    // before it, failing that request with BadWindow; Xlib's handler then
+    // ends the program with status 1.
+    void shutdown(const Screen &) override {}
 
   private:
     [[noreturn]] void fail(const char *what) {
@@ -141,39 +132,15 @@ class WindowBackend : public Backend {
         return vga::next_blink_change(now - start, shown_.cursor_type != 0) + start;
     }
 
-    // The 720 x 400 picture fills a 4:3 frame, the largest whole multiple of
-    // 720 x 540 that fits, centred between black bars.
-    SDL_Rect frame_rect() {
-        int w, h;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        int k = std::min(w / vga::kFrameWidth, h / vga::kFrameHeight);
-        SDL_Rect r;
-        if (k >= 1) {
-            r.w = vga::kFrameWidth * k;
-            r.h = vga::kFrameHeight * k;
-        } else if (w * 3 < h * 4) {
-            r.w = w;
-            r.h = w * 3 / 4;
-        } else {
-            r.h = h;
-            r.w = h * 4 / 3;
-        }
-        r.x = (w - r.w) / 2;
-        r.y = (h - r.h) / 2;
-        return r;
-    }
-
-    void draw() {
-        if (!renderer_ || !have_screen_) return;
-        drawn_phase_ = blink_phase();
-        vga::draw_picture(shown_, drawn_phase_, pixels_);
-        SDL_UpdateTexture(picture_, nullptr, pixels_.rgba.data(),
-                          pixels_.width * vga::kBytesPerPixel);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect r = frame_rect();
-        SDL_RenderCopy(renderer_, picture_, nullptr, &r);
-        SDL_RenderPresent(renderer_);
+    // Draws and shows what changed since the last picture, all of it after
+    // anything that may have spoilt or resized the window's surface.
+    void draw(bool all = false) {
+        if (!window_ || !have_screen_ || display_lost) return;
+        SDL_Surface *surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        std::vector<SDL_Rect> shown = picture_.draw(shown_, blink_phase(), surface, all);
+        if (!shown.empty())
+            SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     }
 
     void pump(KeyQueue &q) {
@@ -183,6 +150,7 @@ class WindowBackend : public Backend {
     }
 
     void handle(const SDL_Event &e, KeyQueue &q) {
+        if (keyboard_.handle(e, now_ms(), q)) toggle_full_screen();
         switch (e.type) {
         case SDL_QUIT:
             closed();
@@ -191,52 +159,8 @@ class WindowBackend : public Backend {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed();
             else
-                draw(); // shown, exposed, resized: whatever it was, draw again
+                draw(true); // shown, exposed, resized: whatever it was, draw again
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keysym &k = e.key.keysym;
-            if (e.key.repeat) {
-                // The PC's own typematic repeat stands in for the system's.
-                skip_text_ = true;
-                break;
-            }
-            skip_text_ = false;
-            if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
-                toggle_full_screen();
-                skip_text_ = true;
-                break;
-            }
-            std::vector<unsigned char> bytes = pc_bytes_of_key(k.sym, k.mod);
-            repeat_key_ = k.sym;
-            next_repeat_ = now_ms() + kRepeatDelayMs;
-            if (!bytes.empty()) {
-                skip_text_ = true;
-                for (unsigned char b : bytes)
-                    q.push(b);
-                repeat_bytes_ = bytes;
-            } else {
-                repeat_bytes_.clear(); // filled by the text this key types
-                awaiting_text_ = true;
-            }
-            break;
-        }
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == repeat_key_) {
-                repeat_bytes_.clear();
-                awaiting_text_ = false;
-            }
-            break;
-        case SDL_TEXTINPUT: {
-            if (skip_text_) break;
-            std::vector<unsigned char> bytes = pc_bytes_of_text(e.text.text);
-            for (unsigned char b : bytes)
-                q.push(b);
-            if (awaiting_text_) {
-                repeat_bytes_ = bytes;
-                awaiting_text_ = false;
-            }
-            break;
-        }
         default:
             break;
         }
@@ -245,7 +169,7 @@ class WindowBackend : public Backend {
     void toggle_full_screen() {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        draw();
+        draw(true);
     }
 
     // The program decides what a close means; the wait for keys ends so that
@@ -258,18 +182,11 @@ class WindowBackend : public Backend {
     const WindowHost &host_;
     bool close_asked_ = false;
     SDL_Window *window_ = nullptr;
-    SDL_Renderer *renderer_ = nullptr;
-    SDL_Texture *picture_ = nullptr;
     Screen shown_;
     bool have_screen_ = false;
-    vga::BlinkPhase drawn_phase_;
-    vga::Image pixels_;
+    SurfacePicture picture_;
     Uint64 started_at_ = 0;
-    SDL_Keycode repeat_key_ = 0;
-    std::vector<unsigned char> repeat_bytes_;
-    long long next_repeat_ = -1;
-    bool skip_text_ = false;
-    bool awaiting_text_ = false;
+    SdlKeyboard keyboard_;
 };
 
 } // namespace
@@ -283,12 +200,11 @@ Backend *sdl_window_or_null(const WindowHost &host) {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", host.window_class, 0);
     // A close is the program's to act on, not an end of the event loop.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // A 720 x 400 picture scaled by whole multiples needs no GPU, and probing
-    // OpenGL alone loads more than the whole program otherwise takes (a
-    // software OpenGL several times over). SDL_RENDER_DRIVER still chooses.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // SDL would otherwise put the software renderer's window surface on an
-    // OpenGL texture, loading OpenGL all the same.
+    // The window's surface stays in memory, drawn and shown a changed cell at
+    // a time: a 720 x 400 picture scaled by whole multiples needs no GPU, and
+    // loading OpenGL alone takes more than the whole program otherwise does
+    // (a software OpenGL several times over). SDL_FRAMEBUFFER_ACCELERATION
+    // still chooses.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // SDL falls back to drawing into memory when no display answers; that is

@@ -6,13 +6,13 @@
 namespace con {
 namespace {
 
-// The keys without a character code, by the PC key they are.
-struct Extended {
+// The keys SDL names, by the PC key they are.
+struct Named {
     SDL_Keycode key;
     pckeys::Key pc;
 };
 
-const Extended kExtended[] = {
+const Named kNamed[] = {
     {SDLK_F1, pckeys::kF1},         {SDLK_F2, pckeys::kF2},
     {SDLK_F3, pckeys::kF3},         {SDLK_F4, pckeys::kF4},
     {SDLK_F5, pckeys::kF5},         {SDLK_F6, pckeys::kF6},
@@ -29,48 +29,40 @@ const Extended kExtended[] = {
     {SDLK_KP_7, pckeys::kHome},     {SDLK_KP_1, pckeys::kEnd},
     {SDLK_KP_9, pckeys::kPgUp},     {SDLK_KP_3, pckeys::kPgDn},
     {SDLK_KP_0, pckeys::kInsert},   {SDLK_KP_PERIOD, pckeys::kDelete},
+    {SDLK_RETURN, pckeys::kEnter},  {SDLK_KP_ENTER, pckeys::kEnter},
+    {SDLK_ESCAPE, pckeys::kEscape}, {SDLK_BACKSPACE, pckeys::kBackspace},
+    {SDLK_TAB, pckeys::kTab},
 };
 
 bool is_keypad_digit(SDL_Keycode k) {
     return (k >= SDLK_KP_1 && k <= SDLK_KP_0) || k == SDLK_KP_PERIOD;
 }
 
+pckeys::Mods mods_of(Uint16 mod) {
+    return {.shift = (mod & KMOD_SHIFT) != 0,
+            .ctrl = (mod & KMOD_CTRL) != 0,
+            .alt = (mod & KMOD_ALT) != 0};
+}
+
 } // namespace
 
 std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod) {
-    bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
-    for (const Extended &e : kExtended) {
-        if (e.key != key) continue;
+    const pckeys::Mods mods = mods_of(mod);
+    for (const Named &n : kNamed) {
+        if (n.key != key) continue;
         // With Num Lock on and no Shift the keypad types its digit instead.
-        if (is_keypad_digit(key) && (mod & KMOD_NUM) && !shift) return {};
-        pckeys::Modifier m = alt     ? pckeys::kAlt
-                             : ctrl  ? pckeys::kCtrl
-                             : shift ? pckeys::kShift
-                                     : pckeys::kPlain;
-        return {0, pckeys::scan(e.pc, m)};
+        if (is_keypad_digit(key) && (mod & KMOD_NUM) && !mods.shift) return {};
+        pckeys::KeyBytes b = pckeys::key_bytes(n.pc, mods);
+        return {b.begin(), b.end()};
     }
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return {static_cast<unsigned char>(ctrl ? 10 : 13)};
-    case SDLK_ESCAPE:
-        return {27};
-    case SDLK_BACKSPACE:
-        return {static_cast<unsigned char>(ctrl ? 127 : 8)};
-    case SDLK_TAB:
-        if (shift) return {0, pckeys::kShiftTab};
-        return {9};
-    default:
-        break;
-    }
-    if (key >= SDLK_a && key <= SDLK_z) {
-        int letter = key - SDLK_a;
-        if (alt) return {0, pckeys::alt_letter_scan(static_cast<char>('a' + letter))};
-        if (ctrl) return {static_cast<unsigned char>(letter + 1)};
-    }
-    if (alt && key >= SDLK_0 && key <= SDLK_9)
-        return {0, pckeys::alt_digit_scan(static_cast<char>('0' + (key - SDLK_0)))};
-    return {};
+    if (!key_types_text(key)) return {};
+    pckeys::KeyBytes b = pckeys::char_key_bytes(static_cast<char32_t>(key), mods);
+    return {b.begin(), b.end()};
+}
+
+// SDL names a character key by the character it types unshifted.
+bool key_types_text(SDL_Keycode key) {
+    return key >= SDLK_SPACE && key != SDLK_DELETE && !(key & SDLK_SCANCODE_MASK);
 }
 
 std::vector<unsigned char> pc_bytes_of_text(const std::string &utf8) {
@@ -82,9 +74,7 @@ std::vector<unsigned char> pc_bytes_of_text(const std::string &utf8) {
             ++pos;
             continue;
         }
-        int b = cp437::from_unicode(c);
-        // Typed text never yields the control codes; those come from key presses.
-        if (b >= 0x20 || (b > 0 && c >= 0x80)) out.push_back(static_cast<unsigned char>(b));
+        if (auto b = pckeys::typed_byte(c)) out.push_back(*b);
     }
     return out;
 }

@@ -12,7 +12,11 @@ namespace con {
 // gives its character through a text-input event instead.
 std::vector<unsigned char> pc_bytes_of_key(SDL_Keycode key, Uint16 mod);
 
-// Code page 437 bytes of typed UTF-8 text; characters outside it are dropped.
+// Whether SDL follows a press of `key` with the text it types.
+bool key_types_text(SDL_Keycode key);
+
+// Code page 437 bytes of typed UTF-8 text; characters outside it, and glyphs
+// whose byte is a control code, are dropped.
 std::vector<unsigned char> pc_bytes_of_text(const std::string &utf8);
 
 } // namespace con

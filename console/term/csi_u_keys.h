@@ -11,16 +11,12 @@
 
 namespace term::csi_u {
 
-struct Mods {
-    bool shift = false, ctrl = false, alt = false;
-};
-
 struct Press {
     enum class Kind { kNothing, kNamed, kCharacter };
     Kind kind = Kind::kNothing;
     pckeys::Key key = pckeys::kF1; // when named: a key without a character code
     char32_t ch = 0;               // when a character: its code, Esc, Enter, Tab and Backspace too
-    Mods mods;
+    pckeys::Mods mods;
 };
 
 // The press in the parameters of "CSI params u"; nothing for a release, a

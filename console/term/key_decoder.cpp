@@ -10,7 +10,7 @@ namespace term {
 namespace {
 
 using pckeys::Key;
-using pckeys::Modifier;
+using pckeys::Mods;
 
 // The number of "CSI n ~" (and rxvt's "CSI n $ ^ @") for each key.
 struct TildeKey {
@@ -25,30 +25,14 @@ constexpr TildeKey kTildeKeys[] = {
     {20, pckeys::kF9},  {21, pckeys::kF10},   {23, pckeys::kF11},   {24, pckeys::kF12},
 };
 
-// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Control). Alt wins over
-// Control and Control over Shift, as in the BIOS.
-Modifier modifier_of(long param) {
-    long bits = param > 1 ? param - 1 : 0;
-    if (bits & 2) return pckeys::kAlt;
-    if (bits & 4) return pckeys::kCtrl;
-    if (bits & 1) return pckeys::kShift;
-    return pckeys::kPlain;
+constexpr Mods kShift{.shift = true}, kCtrl{.ctrl = true}, kAlt{.alt = true};
+
+void append(std::vector<unsigned char> &out, pckeys::KeyBytes b) {
+    out.insert(out.end(), b.begin(), b.end());
 }
 
-void extended(std::vector<unsigned char> &out, unsigned char scan) {
-    out.push_back(0);
-    out.push_back(scan);
-}
-
-// A character the keyboard typed, as the code page byte that shows it.
 void typed(std::vector<unsigned char> &out, char32_t c) {
-    if (c >= 1 && c < 0x80) {
-        out.push_back(c == 0x7F ? 8 : static_cast<unsigned char>(c));
-        return;
-    }
-    int b = cp437::from_unicode(c);
-    // Glyphs in the control range would read as control keys: dropped.
-    if (b >= 0x80) out.push_back(static_cast<unsigned char>(b));
+    if (auto b = pckeys::typed_byte(c)) out.push_back(*b);
 }
 
 // Numeric parameters of a sequence ("1;5" -> {1, 5}); empty ones read as 0.
@@ -78,8 +62,7 @@ bool only_digits_and_separators(const std::string &params) {
 
 // Final bytes shared by CSI and SS3: the cursor block and F1-F4. rxvt sends
 // the cursor keys in lower case when shifted (CSI) or with Control (SS3).
-bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
-                std::vector<unsigned char> &out) {
+bool letter_key(unsigned char f, Mods mods, Mods lower_case_mods, std::vector<unsigned char> &out) {
     static const struct {
         char final_byte;
         Key key;
@@ -88,16 +71,16 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
                     {'P', pckeys::kF1},   {'Q', pckeys::kF2},   {'R', pckeys::kF3},
                     {'S', pckeys::kF4}};
     if (f == 'Z') {
-        extended(out, pckeys::kShiftTab);
+        append(out, pckeys::key_bytes(pckeys::kTab, kShift));
         return true;
     }
     for (const auto &l : kLetters) {
         if (f == l.final_byte) {
-            extended(out, pckeys::scan(l.key, mod));
+            append(out, pckeys::key_bytes(l.key, mods));
             return true;
         }
         if (f == l.final_byte + ('a' - 'A') && l.final_byte <= 'D') {
-            extended(out, pckeys::scan(l.key, lower_case_mod));
+            append(out, pckeys::key_bytes(l.key, lower_case_mods));
             return true;
         }
     }
@@ -105,6 +88,33 @@ bool letter_key(unsigned char f, Modifier mod, Modifier lower_case_mod,
 }
 
 } // namespace
+
+Mods xterm_mods(long param) {
+    const long bits = param > 1 ? param - 1 : 0;
+    return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
+}
+
+void code_key(long code, Mods mods, std::vector<unsigned char> &out) {
+    switch (code) {
+    case 13:
+        return append(out, pckeys::key_bytes(pckeys::kEnter, mods));
+    case 9:
+        return append(out, pckeys::key_bytes(pckeys::kTab, mods));
+    case 27:
+        return append(out, pckeys::key_bytes(pckeys::kEscape, mods));
+    case 8:
+    case 127:
+        return append(out, pckeys::key_bytes(pckeys::kBackspace, mods));
+    default:
+        break;
+    }
+    if (code < 0 || code > 0x10FFFF) return;
+    const pckeys::KeyBytes b = pckeys::char_key_bytes(static_cast<char32_t>(code), mods);
+    if (!b.empty())
+        append(out, b);
+    else
+        typed(out, static_cast<char32_t>(code));
+}
 
 long long KeyDecoder::deadline() const {
     switch (state_) {
@@ -241,7 +251,7 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
     case State::kLinuxFn:
         state_ = State::kGround;
         if (b >= 'A' && b <= 'E') {
-            extended(out, pckeys::scan(static_cast<Key>(pckeys::kF1 + (b - 'A')), pckeys::kPlain));
+            append(out, pckeys::key_bytes(static_cast<Key>(pckeys::kF1 + (b - 'A'))));
         } else if (b < 0x20 || b > 0x7E) {
             ground(b, now, out);
         }
@@ -267,10 +277,9 @@ void KeyDecoder::byte(unsigned char b, long long now, std::vector<unsigned char>
 
 // What Esc and then `b` are when they start no sequence.
 void KeyDecoder::after_esc(unsigned char b, long long now, std::vector<unsigned char> &out) {
-    if (pckeys::alt_letter_scan(static_cast<char>(b))) {
-        extended(out, pckeys::alt_letter_scan(static_cast<char>(b)));
-    } else if (pckeys::alt_digit_scan(static_cast<char>(b))) {
-        extended(out, pckeys::alt_digit_scan(static_cast<char>(b)));
+    const pckeys::KeyBytes alt = pckeys::char_key_bytes(b, kAlt);
+    if (!alt.empty()) {
+        append(out, alt);
     } else {
         // Esc and then another key (a second Esc included): both count.
         out.push_back(27);
@@ -306,9 +315,9 @@ void KeyDecoder::ground(unsigned char b, long long now, std::vector<unsigned cha
     if (b == 27) {
         start_sequence(State::kEsc, now);
     } else if (b == 0) {
-        extended(out, pckeys::kCtrl2); // Control-Space / Control-@ sends NUL
+        append(out, pckeys::char_key_bytes('@', kCtrl)); // as Control-Space and Control-2 send it
     } else if (b == 0x7F || b == 0x08) {
-        out.push_back(8);
+        append(out, pckeys::key_bytes(pckeys::kBackspace));
     } else if (b < 0x80) {
         out.push_back(b);
     } else if (b >= 0xC2 && b <= 0xF4) {
@@ -325,7 +334,7 @@ void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
     state_ = State::kGround;
     std::vector<long> n = numbers(params_);
     params_.clear();
-    if (letter_key(f, modifier_of(n.empty() ? 1 : n.back()), pckeys::kCtrl, out)) return;
+    if (letter_key(f, xterm_mods(n.empty() ? 1 : n.back()), kCtrl, out)) return;
     // The keypad in application mode.
     if (f == 'M') {
         out.push_back(13);
@@ -357,14 +366,14 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
     if (f == '~' || f == '$' || f == '^' || f == '@') {
         if (n.empty()) return;
         if (n[0] == 27 && n.size() == 3 && f == '~') { // xterm modifyOtherKeys
-            typed(out, static_cast<char32_t>(n[2]));
+            code_key(n[2], xterm_mods(n[1]), out);
             return;
         }
-        Modifier mod = n.size() > 1 ? modifier_of(n[1]) : pckeys::kPlain;
-        if (f == '$') mod = pckeys::kShift; // rxvt
-        if (f == '^' || f == '@') mod = pckeys::kCtrl;
+        Mods mods = n.size() > 1 ? xterm_mods(n[1]) : Mods{};
+        if (f == '$') mods = kShift; // rxvt
+        if (f == '^' || f == '@') mods = kCtrl;
         for (const TildeKey &k : kTildeKeys)
-            if (k.number == n[0]) extended(out, pckeys::scan(k.key, mod));
+            if (k.number == n[0]) append(out, pckeys::key_bytes(k.key, mods));
         // 200/201 frame a paste, whose content then comes as typed keys.
         return;
     }
@@ -372,7 +381,7 @@ void KeyDecoder::finish_csi(unsigned char f, std::vector<unsigned char> &out) {
         csi_u::append_pc_bytes(csi_u::decode(params), out);
         return;
     }
-    letter_key(f, modifier_of(n.size() > 1 ? n[1] : 1), pckeys::kShift, out);
+    letter_key(f, xterm_mods(n.size() > 1 ? n[1] : 1), kShift, out);
 }
 
 } // namespace term

@@ -2,6 +2,7 @@
 // a character code, or 0 followed by the key's scan code. Pure: fed bytes
 // with their arrival time, so it can be tested without a terminal.
 #pragma once
+#include "pc_keys.h"
 #include "terminal_replies.h"
 
 #include <cstddef>
@@ -9,6 +10,15 @@
 #include <vector>
 
 namespace term {
+
+// xterm's modifier parameter, 1 + (1 Shift, 2 Alt, 4 Control), which the
+// keyboard protocols with character codes send too.
+pckeys::Mods xterm_mods(long param);
+
+// Appends the bytes of a key a terminal reports by its character code
+// (modifyOtherKeys, CSI u): 13, 9, 27 and 8 or 127 are Enter, Tab, Esc and
+// Backspace; any other code is the key that types that character.
+void code_key(long code, pckeys::Mods mods, std::vector<unsigned char> &out);
 
 class KeyDecoder {
   public:

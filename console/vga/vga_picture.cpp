@@ -69,6 +69,12 @@ CellStyle picture_style(const con::Screen &s) {
     return style;
 }
 
+CellStyle picture_style(const con::Screen &s, BlinkPhase phase) {
+    CellStyle style = picture_style(s);
+    style.blink = phase.text_visible ? Blink::kVisible : Blink::kHidden;
+    return style;
+}
+
 } // namespace
 
 uint32_t Image::pixel(int x, int y) const {
@@ -128,9 +134,14 @@ void draw_screen(const con::Screen &s, const CellStyle &style, bool cursor_visib
 }
 
 void draw_picture(const con::Screen &s, BlinkPhase phase, Image &out) {
-    CellStyle style = picture_style(s);
-    style.blink = phase.text_visible ? Blink::kVisible : Blink::kHidden;
-    draw_screen(s, style, phase.cursor_visible, out);
+    draw_screen(s, picture_style(s, phase), phase.cursor_visible, out);
+}
+
+void draw_picture_cell(const con::Screen &s, BlinkPhase phase, int x, int y, Image &out) {
+    const CellStyle style = picture_style(s, phase);
+    draw_cell(out, (x - 1) * style.cell_width(), (y - 1) * style.glyph_height, s.ch(x, y),
+              s.attr(x, y), style);
+    if (phase.cursor_visible && x == s.cursor_x && y == s.cursor_y) draw_cursor(s, style, out);
 }
 
 Image cells_image(con::CellView cells, const CellStyle &style) {

@@ -78,6 +78,10 @@ void draw_cells(con::CellView cells, const CellStyle &style, Image &out);
 void draw_screen(const con::Screen &s, const CellStyle &style, bool cursor_visible, Image &out);
 // What the VGA shows for `s` in `phase`: kPictureWidth x kPictureHeight.
 void draw_picture(const con::Screen &s, BlinkPhase phase, Image &out);
+// Cell (x, y) of that picture drawn again into `out`, which holds a picture
+// of a screen in the same mode: the cell's glyph, and the cursor where it
+// shows there in `phase`.
+void draw_picture_cell(const con::Screen &s, BlinkPhase phase, int x, int y, Image &out);
 
 Image cells_image(con::CellView cells, const CellStyle &style);
 Image picture(const con::Screen &s, BlinkPhase phase);

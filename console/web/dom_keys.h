@@ -1,14 +1,14 @@
 // Browser key presses as the PC keyboard's key bytes.
 #pragma once
 
+#include "pc_keys.h"
+
 #include <string>
 #include <vector>
 
 namespace con {
 
-struct DomModifiers {
-    bool shift = false, ctrl = false, alt = false;
-};
+using DomModifiers = pckeys::Mods;
 
 // The bytes for a key press, given the key event's `key` value ("F1",
 // "ArrowUp", "Enter", "é", ...): extended keys as 0 and their scan code,

@@ -33,6 +33,9 @@ TEST(CsiUKeys, SameBytesAsTheLegacySequences) {
         const char *what;
         std::string reported, legacy;
         std::vector<unsigned char> pc;
+        // Where the legacy bytes are ambiguous (Esc and a comma, or Alt with
+        // it; NUL for Control with Space, 2 or @), what they give instead.
+        std::vector<unsigned char> legacy_pc = {};
     } cases[] = {
         {"Esc", "\x1b[27u", "\x1b", {27}},
         {"Alt+x", "\x1b[120;3u", "\x1bx", {0, 0x2D}},
@@ -42,10 +45,10 @@ TEST(CsiUKeys, SameBytesAsTheLegacySequences) {
          "\x1b"
          "3",
          {0, 0x7A}},
-        {"Alt+comma", "\x1b[44;3u", "\x1b,", {27, ','}},
+        {"Alt+comma", "\x1b[44;3u", "\x1b,", {','}, {27, ','}},
         {"Control+c", "\x1b[99;5u", "\x03", {3}},
         {"Control+Shift+c", "\x1b[99;6u", "\x03", {3}},
-        {"Control+Space", "\x1b[32;5u", std::string(1, '\0'), {0, 0x03}},
+        {"Control+Space", "\x1b[32;5u", std::string(1, '\0'), {' '}, {0, 0x03}},
         {"Control+[", "\x1b[91;5u", "\x1b", {27}},
         {"Shift+Tab", "\x1b[9;2u", "\x1b[Z", {0, 0x0F}},
         {"Backspace", "\x1b[127u", "\x7f", {8}},
@@ -64,7 +67,8 @@ TEST(CsiUKeys, SameBytesAsTheLegacySequences) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(hex(keys_of(c.reported)), hex(c.pc)) << c.what;
-        EXPECT_EQ(hex(keys_of(c.legacy)), hex(c.pc)) << c.what << " (legacy)";
+        EXPECT_EQ(hex(keys_of(c.legacy)), hex(c.legacy_pc.empty() ? c.pc : c.legacy_pc))
+            << c.what << " (legacy)";
     }
 }
 

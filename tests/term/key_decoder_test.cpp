@@ -1,6 +1,9 @@
 // Key bytes from the sequences that common terminals send, as a table.
 #include "key_decoder.h"
 
+#include "cp437.h"
+#include "key_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,13 +190,65 @@ const Case CASES[] = {
     // Paste arrives as typed text.
     {"bracketed paste", at0("\x1b[200~hi \xc3\xa9\x1b[201~"), {'h', 'i', ' ', 0x82}},
     // Keyboard protocols with character codes.
-    {"modifyOtherKeys", at0("\x1b[27;5;13~\x1b[27;2;65~"), {13, 'A'}},
-    {"CSI u", at0("\x1b[13u\x1b[27u\x1b[127;1u\x1b[233u"), {13, 27, 8, 0x82}},
+    {"modifyOtherKeys", at0("\x1b[27;5;13~\x1b[27;2;65~\x1b[27;5;97~"), {10, 'A', 1}},
+    {"CSI u", at0("\x1b[13u\x1b[27u\x1b[127;1u\x1b[233u\x1b[97;3u"), {13, 27, 8, 0x82, 0, 0x1E}},
 };
 
 TEST(KeyDecoder, SequencesOfEachTerminalFamily) {
     for (const Case &c : CASES)
         EXPECT_EQ(hex(decode(c.input)), hex(c.keys)) << c.what;
+}
+
+// What xterm sends for a key press: the legacy sequences for unmodified
+// keys, its modifier parameter on the function and cursor keys, and
+// modifyOtherKeys for the other keys held with a modifier.
+std::string xterm_sends(const keycases::KeyCase &k) {
+    const int param = 1 + (k.mods.shift ? 1 : 0) + (k.mods.alt ? 2 : 0) + (k.mods.ctrl ? 4 : 0);
+    const std::string m = std::to_string(param);
+    const bool modified = param > 1;
+    auto other_key = [&](char32_t code) {
+        return "\x1b[27;" + m + ";" + std::to_string(static_cast<unsigned long>(code)) + "~";
+    };
+    if (!k.named) {
+        if (modified && (k.mods.ctrl || k.mods.alt)) return other_key(k.ch);
+        std::string s;
+        cp437::append_code_point(s, k.ch);
+        return s;
+    }
+    struct Sequence {
+        pckeys::Key key;
+        int number;
+        char final_byte;
+        bool ss3; // unmodified, SS3 and the final byte
+    };
+    static const Sequence kSequences[] = {
+        {pckeys::kF1, 1, 'P', true},      {pckeys::kF2, 1, 'Q', true},
+        {pckeys::kF3, 1, 'R', true},      {pckeys::kF4, 1, 'S', true},
+        {pckeys::kF5, 15, '~', false},    {pckeys::kF6, 17, '~', false},
+        {pckeys::kF7, 18, '~', false},    {pckeys::kF8, 19, '~', false},
+        {pckeys::kF9, 20, '~', false},    {pckeys::kF10, 21, '~', false},
+        {pckeys::kF11, 23, '~', false},   {pckeys::kF12, 24, '~', false},
+        {pckeys::kUp, 1, 'A', false},     {pckeys::kDown, 1, 'B', false},
+        {pckeys::kLeft, 1, 'D', false},   {pckeys::kRight, 1, 'C', false},
+        {pckeys::kHome, 1, 'H', false},   {pckeys::kEnd, 1, 'F', false},
+        {pckeys::kPgUp, 5, '~', false},   {pckeys::kPgDn, 6, '~', false},
+        {pckeys::kInsert, 2, '~', false}, {pckeys::kDelete, 3, '~', false},
+    };
+    for (const Sequence &q : kSequences) {
+        if (q.key != k.key) continue;
+        if (modified) return "\x1b[" + std::to_string(q.number) + ";" + m + q.final_byte;
+        if (q.ss3) return std::string("\x1bO") + q.final_byte;
+        if (q.final_byte == '~') return "\x1b[" + std::to_string(q.number) + "~";
+        return std::string("\x1b[") + q.final_byte;
+    }
+    static const char kCodes[] = {13, 27, 127, 9}; // Enter Esc Backspace Tab
+    const char code = kCodes[k.key - pckeys::kEnter];
+    return modified ? other_key(code == 127 ? 8 : code) : std::string(1, code);
+}
+
+TEST(KeyDecoder, GivesWhatEveryFrontEndGives) {
+    for (const keycases::KeyCase &k : keycases::cases())
+        EXPECT_EQ(hex(decode(at0(xterm_sends(k)))), hex(k.bytes)) << k.name;
 }
 
 TEST(KeyDecoder, CursorReportWhileExpected) {

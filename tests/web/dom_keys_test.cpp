@@ -1,6 +1,9 @@
 // Browser key presses give the bytes the PC keyboard gives for the same keys.
 #include "dom_keys.h"
 
+#include "cp437.h"
+#include "key_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,72 +11,30 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using con::DomModifiers;
 
-struct Case {
-    const char *key;
-    DomModifiers mods;
-    Bytes bytes;
-};
-
 const DomModifiers NONE{}, SHIFT{true, false, false}, CTRL{false, true, false},
     ALT{false, false, true};
 
-TEST(DomKeys, GiveThePcKeyBytes) {
-    const Case cases[] = {
-        // Extended keys: 0, then the scan code for the key and its modifier.
-        {"F1", NONE, {0, 0x3B}},
-        {"F10", NONE, {0, 0x44}},
-        {"F12", NONE, {0, 0x86}},
-        {"F1", SHIFT, {0, 0x54}},
-        {"F1", CTRL, {0, 0x5E}},
-        {"F10", ALT, {0, 0x71}},
-        {"ArrowUp", NONE, {0, 0x48}},
-        {"ArrowDown", NONE, {0, 0x50}},
-        {"ArrowLeft", NONE, {0, 0x4B}},
-        {"ArrowRight", NONE, {0, 0x4D}},
-        {"ArrowUp", SHIFT, {0, 0x48}},
-        {"ArrowLeft", CTRL, {0, 0x73}},
-        {"PageUp", NONE, {0, 0x49}},
-        {"PageDown", NONE, {0, 0x51}},
-        {"Home", NONE, {0, 0x47}},
-        {"End", NONE, {0, 0x4F}},
-        {"Insert", NONE, {0, 0x52}},
-        {"Delete", NONE, {0, 0x53}},
-        // Keys with a control code.
-        {"Enter", NONE, {13}},
-        {"Enter", CTRL, {10}},
-        {"Escape", NONE, {27}},
-        {"Backspace", NONE, {8}},
-        {"Backspace", CTRL, {127}},
-        {"Tab", NONE, {9}},
-        {"Tab", SHIFT, {0, 0x0F}},
-        // Typed characters in code page 437.
-        {"a", NONE, {'a'}},
-        {"A", SHIFT, {'A'}},
-        {" ", NONE, {' '}},
-        {"~", SHIFT, {'~'}},
-        {"\xC3\xA9", NONE, {0x82}},  // é
-        {"\xC3\x84", SHIFT, {0x8E}}, // Ä
-        {"\xC2\xA3", SHIFT, {0x9C}}, // £
-        {"\xE2\x82\xAC", NONE, {}},  // € is not in the code page
-        {"\xE3\x81\x82", NONE, {}},  // nor is あ
-        // Ctrl and Alt with letters and digits.
-        {"c", CTRL, {3}},
-        {"C", CTRL, {3}},
-        {"x", ALT, {0, 0x2D}},
-        {"1", ALT, {0, 0x78}},
-        {"0", ALT, {0, 0x81}},
-        // Keys that type nothing themselves.
-        {"Shift", SHIFT, {}},
-        {"Control", CTRL, {}},
-        {"Dead", NONE, {}},
-        {"CapsLock", NONE, {}},
-        {"Unidentified", NONE, {}},
-        {"", NONE, {}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(con::pc_bytes_of_dom_key(c.key, c.mods), c.bytes)
-            << c.key << " shift " << c.mods.shift << " ctrl " << c.mods.ctrl << " alt "
-            << c.mods.alt;
+// The key event's `key` value for each named key.
+const char *const kDomNames[pckeys::kKeyCount] = {
+    "F1",        "F2",         "F3",     "F4",        "F5",     "F6",       "F7",
+    "F8",        "F9",         "F10",    "F11",       "F12",    "ArrowUp",  "ArrowDown",
+    "ArrowLeft", "ArrowRight", "Home",   "End",       "PageUp", "PageDown", "Insert",
+    "Delete",    "Enter",      "Escape", "Backspace", "Tab"};
+
+TEST(DomKeys, GiveWhatEveryFrontEndGives) {
+    for (const keycases::KeyCase &k : keycases::cases()) {
+        std::string key;
+        if (k.named)
+            key = kDomNames[k.key];
+        else
+            cp437::append_code_point(key, k.ch);
+        EXPECT_EQ(con::pc_bytes_of_dom_key(key, k.mods), k.bytes) << k.name;
+    }
+}
+
+TEST(DomKeys, KeysThatTypeNothingGiveNothing) {
+    for (const char *key : {"Shift", "Control", "Dead", "CapsLock", "Unidentified", ""})
+        EXPECT_EQ(con::pc_bytes_of_dom_key(key, NONE), Bytes{}) << key;
 }
 
 // The page keeps from the browser only what the programs read.

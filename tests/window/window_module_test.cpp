@@ -32,7 +32,7 @@ TEST(WindowModules, ATerminalRunLoadsSdlOnlyForTheMusic) {
     {
         pty_vterm::Terminal t(25, 80);
         ASSERT_TRUE(t.spawn({RELINFO_BINARY}, pty_vterm::program_options()));
-        ASSERT_TRUE(t.wait_quiet(300, 5000));
+        ASSERT_TRUE(t.wait_quiet(300, xsession::kLimitMs));
         const std::string m = maps_of(t.pid());
         ASSERT_TRUE(maps(m, "relinfo")) << "no maps read";
         EXPECT_FALSE(maps(m, "libSDL2")) << m;
@@ -41,7 +41,8 @@ TEST(WindowModules, ATerminalRunLoadsSdlOnlyForTheMusic) {
     pty_vterm::Terminal t(50, 80);
     ASSERT_TRUE(t.spawn({APPLY_BINARY}, pty_vterm::program_options()));
     // The opening picture, then its song.
-    ASSERT_TRUE(t.wait_until([&] { return maps(maps_of(t.pid()), "qtx-sound.so"); }, 8000));
+    ASSERT_TRUE(
+        t.wait_until([&] { return maps(maps_of(t.pid()), "qtx-sound.so"); }, xsession::kLimitMs));
     const std::string m = maps_of(t.pid());
     EXPECT_TRUE(maps(m, "libSDL2")) << m;
     EXPECT_FALSE(maps(m, "qtx-window.so"));
@@ -62,13 +63,8 @@ TEST(WindowModules, AnInstalledProgramFindsItsWindow) {
     {
         xsession::Program p;
         ASSERT_TRUE(p.start({program}, x.name()));
-        bool mapped = false;
-        for (int t = 0; t < 5000 && !mapped; t += 50) {
-            mapped = maps(maps_of(p.pid), module);
-            usleep(50000);
-        }
-        EXPECT_TRUE(mapped);
-        EXPECT_FALSE(p.wait_exit(500)) << "ended with status " << p.status;
+        EXPECT_TRUE(xsession::wait_for_mapping(p.pid, module, xsession::kLimitMs));
+        EXPECT_TRUE(xsession::wait_for_window(x.name(), p.pid, xsession::kLimitMs)) << "no window";
     }
     // A module others may write to is not run, nor a missing one looked for
     // anywhere else.

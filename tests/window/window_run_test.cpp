@@ -5,6 +5,7 @@
 #include "pty_vterm.h"
 #include "headless.h"
 #include "relinfo.h"
+#include "test_files.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,16 @@ TEST(WindowRun, RelinfoShowsItsScreenTakesKeysAndEnds) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
     Program p;
     ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
-    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-first"), 0)
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), kLimitMs, "relinfo-first"), 0)
         << "first screen";
     ASSERT_TRUE(type_keys(x.name(), "Down Down Next"));
     EXPECT_EQ(wait_for_picture(x.name(),
                                expected_relinfo({pckeys::kDown, pckeys::kDown, pckeys::kPgDn}),
-                               4000, "relinfo-keys"),
+                               kLimitMs, "relinfo-keys"),
               0)
         << "after Down, Down, Page Down";
     ASSERT_TRUE(type_keys(x.name(), "Escape"));
-    ASSERT_TRUE(p.wait_exit(4000));
+    ASSERT_TRUE(p.wait_exit(kLimitMs));
     EXPECT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0);
 }
@@ -70,9 +71,9 @@ TEST(WindowRun, AnyStandardDescriptorClosed) {
         Program p;
         p.closed = closed_set(mask);
         ASSERT_TRUE(p.start({RELINFO_BINARY}, x.name()));
-        EXPECT_EQ(wait_for_picture(x.name(), first, 8000, "relinfo-closed"), 0);
+        EXPECT_EQ(wait_for_picture(x.name(), first, kLimitMs, "relinfo-closed"), 0);
         ASSERT_TRUE(type_keys(x.name(), "Escape"));
-        ASSERT_TRUE(p.wait_exit(4000));
+        ASSERT_TRUE(p.wait_exit(kLimitMs));
         EXPECT_TRUE(WIFEXITED(p.status));
         EXPECT_EQ(WEXITSTATUS(p.status), 0);
     }
@@ -81,14 +82,38 @@ TEST(WindowRun, AnyStandardDescriptorClosed) {
         apply[mask].closed = closed_set(mask);
         ASSERT_TRUE(apply[mask].start({APPLY_BINARY}, x.name()));
     }
-    usleep(3000 * 1000); // the banner, the opening picture, the music's start
     for (int mask = 0; mask < 8; ++mask) {
         SCOPED_TRACE("apply, closed mask " + std::to_string(mask));
+        // The opening picture, then its song: the music's thread loads its module.
+        EXPECT_TRUE(wait_for_mapping(apply[mask].pid, "qtx-sound.so", kLimitMs));
         EXPECT_FALSE(apply[mask].wait_exit(0)) << "ended with status " << apply[mask].status;
         kill(apply[mask].pid, SIGTERM);
-        ASSERT_TRUE(apply[mask].wait_exit(4000));
+        ASSERT_TRUE(apply[mask].wait_exit(kLimitMs));
         EXPECT_TRUE(WIFSIGNALED(apply[mask].status) && WTERMSIG(apply[mask].status) == SIGTERM)
             << "status " << apply[mask].status;
+    }
+}
+
+// The display's server ends under the running program: it says so and ends
+// with status 1, never waiting on the dead connection.
+TEST(WindowRun, EndsWhenTheDisplayGoesAway) {
+    for (const char *program : {RELINFO_BINARY, APPLY_BINARY}) {
+        SCOPED_TRACE(program);
+        test_files::TempDir dir;
+        XDisplay x;
+        if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+        Program p;
+        p.cwd = dir.path();
+        p.error_file = dir.path() + "/stderr";
+        ASSERT_TRUE(p.start({program}, x.name()));
+        ASSERT_TRUE(wait_for_window(x.name(), p.pid, kLimitMs));
+        kill(x.pid(), SIGTERM);
+        ASSERT_TRUE(p.wait_exit(kLimitMs)) << "still running without its display";
+        EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 1) << "status " << p.status;
+        EXPECT_NE(
+            dir.read("stderr").find(": the connection to the display " + x.name() + " was lost\n"),
+            std::string::npos)
+            << dir.read("stderr");
     }
 }
 
@@ -100,9 +125,9 @@ TEST(WindowRun, DumbTerminalWithADisplayOpensTheWindow) {
     pty_vterm::Options o;
     o.env = {"TERM=dumb", "DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"};
     ASSERT_TRUE(t.spawn({RELINFO_BINARY}, o));
-    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), 8000, "relinfo-dumb"), 0);
+    EXPECT_EQ(wait_for_picture(x.name(), expected_relinfo({}), kLimitMs, "relinfo-dumb"), 0);
     ASSERT_TRUE(type_keys(x.name(), "Escape"));
-    ASSERT_TRUE(t.wait_exit(4000));
+    ASSERT_TRUE(t.wait_exit(kLimitMs));
     EXPECT_EQ(t.exit_code(), 0);
     EXPECT_EQ(t.output(), "") << "nothing written to the terminal";
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -22,8 +24,10 @@ XDisplay::XDisplay(const char *geometry) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: the server would otherwise start afresh whenever its last
+        // client leaves, dropping the connections that come meanwhile.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
+               "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -64,9 +68,11 @@ uint32_t be32(const unsigned char *p) {
     return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-long mismatches(const Shot &shot, const vga::Image &want) {
-    const int left = (shot.width - vga::kFrameWidth) / 2,
-              top = (shot.height - vga::kFrameHeight) / 2;
+// The picture's frame at (left, top) of the shot; parts outside it differ.
+long mismatches(const Shot &shot, const vga::Image &want, int left, int top) {
+    if (left < 0 || top < 0 || left + vga::kFrameWidth > shot.width ||
+        top + vga::kFrameHeight > shot.height)
+        return static_cast<long>(want.width) * want.height;
     long bad = 0;
     // Each of the 400 lines is compared where it lands for certain among the 540.
     for (int r = 0; r < vga::kPictureHeight; ++r) {
@@ -135,14 +141,28 @@ bool screenshot(const std::string &display, Shot &out) {
 
 long wait_for_picture(const std::string &display, const vga::Image &want, int timeout_ms,
                       const std::string &name) {
+    return wait_for_screen(display, {want}, timeout_ms, name);
+}
+
+long wait_for_screen(const std::string &display, const std::vector<vga::Image> &phases,
+                     int timeout_ms, const std::string &name, pid_t pid) {
     long best = -1;
     Shot last;
     for (int t = 0; t < timeout_ms; t += 200) {
         Shot shot;
+        int left = (800 - vga::kFrameWidth) / 2, top = (600 - vga::kFrameHeight) / 2;
+        if (pid > 0) {
+            int x, y, w, h;
+            if (!window_place(display, pid, x, y, w, h)) continue;
+            left = x + (w - vga::kFrameWidth) / 2;
+            top = y + (h - vga::kFrameHeight) / 2;
+        }
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600) {
-            long bad = mismatches(shot, want);
-            if (best < 0 || bad < best) best = bad;
-            if (bad == 0) return 0;
+            for (const vga::Image &want : phases) {
+                long bad = mismatches(shot, want, left, top);
+                if (best < 0 || bad < best) best = bad;
+                if (bad == 0) return 0;
+            }
             last = shot;
         }
         usleep(100000);
@@ -150,6 +170,7 @@ long wait_for_picture(const std::string &display, const vga::Image &want, int ti
     if (last.width) {
         write_ppm(name + "-window.ppm", last.width, last.height,
                   [&](int x, int y) { return last.at(x, y); });
+        const vga::Image &want = phases.front();
         write_ppm(name + "-expected.ppm", want.width, want.height,
                   [&](int x, int y) { return want.pixel(x, y); });
     }
@@ -163,7 +184,7 @@ bool wait_for_each(const std::string &display, const std::vector<vga::Image> &ph
         Shot shot;
         if (screenshot(display, shot) && shot.width == 800 && shot.height == 600)
             for (size_t i = 0; i < phases.size(); ++i)
-                if (!seen[i] && mismatches(shot, phases[i]) == 0) seen[i] = true;
+                if (!seen[i] && mismatches(shot, phases[i], 40, 30) == 0) seen[i] = true;
         bool all = true;
         for (bool b : seen)
             all = all && b;
@@ -178,6 +199,18 @@ bool type_keys(const std::string &display, const std::string &keys) {
     return system(cmd.c_str()) == 0;
 }
 
+bool wait_for_mapping(pid_t pid, const std::string &file, int timeout_ms) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/maps";
+    for (int t = 0; t < timeout_ms; t += 20) {
+        std::ifstream maps(path);
+        std::stringstream text;
+        text << maps.rdbuf();
+        if (text.str().find(file) != std::string::npos) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
 bool Program::start(const std::vector<std::string> &argv, const std::string &display) {
     pid = fork();
     if (pid == 0) {
@@ -185,6 +218,11 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        if (!error_file.empty()) {
+            int err = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0) _exit(127);
+            dup2(err, 2);
+        }
         for (int fd : closed)
             close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
