@@ -16,6 +16,13 @@
   const endedLine = document.getElementById('ended');
   const againButton = document.getElementById('again');
 
+  // What the page's other scripts follow: 'screen' (the screen as text),
+  // 'keys' (bytes given to the program), 'play' (a player call), 'saved' (a
+  // file offered), 'start' and 'exit'.
+  const listeners = {};
+  const on = (kind, fn) => (listeners[kind] = listeners[kind] || []).push(fn);
+  const emit = (kind, ...args) => (listeners[kind] || []).forEach((fn) => fn(...args));
+
   // ------------------------------------------------------------ the frame
 
   const READABLE_WIDTH = 640; // 8 CSS px a character cell
@@ -199,6 +206,7 @@
   function giveKeys(bytes) {
     keyBytesIn += bytes.length;
     keyBytes.push(...bytes);
+    if (bytes.length) emit('keys', bytes);
     if (keyWaiter) keyWaiter();
   }
 
@@ -257,6 +265,7 @@
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(url), 60000);
+      emit('saved', name, bytes);
       return true;
     } catch (error) {
       console.warn(`${program}: could not offer ${name} for download: ${error}`);
@@ -275,10 +284,13 @@
     keyWaiter = null;
     const instance = {
       qtxShow: show,
-      qtxText: (...screen) => window.qtxScreenText && qtxScreenText.show(...screen),
+      qtxText: (...screen) => emit('screen', ...screen),
       qtxCursor: (...box) => window.qtxCursor && qtxCursor.show(...box),
       qtxKeys: keysOrTimeout,
-      qtxPlayer: (kind, bytes, polling) => audio.command(kind, bytes, polling),
+      qtxPlayer: (kind, bytes, polling) => {
+        emit('play', kind, bytes);
+        audio.command(kind, bytes, polling);
+      },
       qtxDownload: download,
       instantiateWasm(imports, done) {
         compiled.then((module) => WebAssembly.instantiate(module, imports)).then((i) => done(i, null));
@@ -286,6 +298,8 @@
       },
       onExit() {
         running = null;
+        if (window.qtxCursor) qtxCursor.hide();
+        emit('exit');
         endedLine.hidden = false;
         againButton.focus();
       },
@@ -294,6 +308,7 @@
       if (!endedLine.hidden) return;
       running = m;
       canvas.focus();
+      emit('start', m);
     });
   }
 
@@ -306,11 +321,14 @@
     audio.unlock();
     start();
   });
-  start();
+  // Once every script of the page is in, so that all hear the first screen.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 
   // For whoever looks at the page from outside (tests, measurements).
   window.qtxPage = {
     program,
+    on,
     running: () => running !== null,
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
