@@ -25,32 +25,81 @@
 
   // ------------------------------------------------------------ the frame
 
-  const READABLE_WIDTH = 640; // 8 CSS px a character cell
+  const READABLE_COLUMN_PX = 8;
+  const READABLE_WIDTH = 80 * READABLE_COLUMN_PX;
   const PICTURE_SHAPE = 400 / 720; // the picture's own proportions
+  const frame = document.getElementById('frame');
+  const bar = document.getElementById('bar');
 
   // The room the screen may take, in CSS px; the touch keys take theirs first.
   let frameRoom = () => ({
     width: document.documentElement.clientWidth,
-    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX),
+    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX - (bar ? bar.offsetHeight : 0)),
   });
+  // Where typing shows only the part around the cursor, readable.
+  let zoomed = false;
+
+  // A length in CSS px that ends on a device pixel.
+  const snap = (px, ratio) => Math.floor(px * ratio + 1e-6) / ratio;
 
   // The 4:3 frame as a whole multiple of device pixels, centred, where that
-  // is readable; else as large as the room allows (a phone's dense pixels),
-  // in the picture's own proportions where a 4:3 frame could not be read.
+  // keeps 80 columns readable or none could be; else as large as the room
+  // allows, ending on device pixels; in the picture's own proportions where
+  // a 4:3 frame could not be read.
   function fitFrame() {
     const ratio = window.devicePixelRatio || 1;
     const room = frameRoom();
+    if (zoomed) return zoomIn(room, ratio);
     const widest = (shape) => Math.max(0, Math.min(room.width, room.height / shape));
     let shape = FRAME_HEIGHT / FRAME_WIDTH;
     if (widest(shape) < READABLE_WIDTH && widest(PICTURE_SHAPE) > widest(shape)) shape = PICTURE_SHAPE;
-    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH);
+    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH + 1e-6);
     const crisp = (k * FRAME_WIDTH) / ratio;
-    const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
-    canvas.style.width = w + 'px';
-    canvas.style.height = w * shape + 'px';
-    // The frame may have moved without changing its size (the touch keys).
-    if (window.qtxCursor) qtxCursor.place();
+    const readable = widest(shape) >= READABLE_WIDTH;
+    const w = k >= 1 && (crisp >= READABLE_WIDTH || !readable) ? crisp : snap(widest(shape), ratio);
+    const h = snap(w * shape, ratio);
+    setSize(canvas, w, h);
+    setSize(frame, w, h);
+    canvas.style.transform = '';
+    shown();
     return w >= READABLE_WIDTH;
+  }
+
+  // The least whole multiple of device pixels that gives a column 8 CSS px
+  // or more; the frame shows what fits of it, the cursor kept in view.
+  function zoomIn(room, ratio) {
+    const k = Math.ceil((READABLE_WIDTH * ratio) / FRAME_WIDTH - 1e-6);
+    const w = (k * FRAME_WIDTH) / ratio;
+    const h = w * PICTURE_SHAPE;
+    setSize(canvas, w, h);
+    setSize(frame, snap(Math.min(room.width, w), ratio), snap(Math.min(room.height, h), ratio));
+    followCursor();
+    shown();
+    return true;
+  }
+
+  function followCursor() {
+    if (!zoomed) return;
+    const at = (window.qtxCursor && qtxCursor.at()) || { x: 0, y: 0, w: 0, h: 0 };
+    const scale = parseFloat(canvas.style.width) / FRAME_WIDTH;
+    const ratio = window.devicePixelRatio || 1;
+    const offset = (centre, seen, whole) => snap(Math.max(0, Math.min(whole - seen, centre - seen / 2)), ratio);
+    const x = offset((at.x + at.w / 2) * scale, frame.clientWidth, parseFloat(canvas.style.width));
+    const y = offset((at.y + at.h / 2) * (parseFloat(canvas.style.height) / 400), frame.clientHeight, parseFloat(canvas.style.height));
+    canvas.style.transform = `translate(${-x}px, ${-y}px)`;
+    if (window.qtxCursor) qtxCursor.place();
+  }
+
+  function setSize(e, w, h) {
+    e.style.width = w + 'px';
+    e.style.height = h + 'px';
+  }
+
+  // The frame is shown once it has its size, so nothing moves after the
+  // first paint; the frame may have moved without changing its size.
+  function shown() {
+    document.body.classList.add('fitted');
+    if (window.qtxCursor) qtxCursor.place();
   }
   window.addEventListener('resize', fitFrame);
   fitFrame();
@@ -285,7 +334,10 @@
     const instance = {
       qtxShow: show,
       qtxText: (...screen) => emit('screen', ...screen),
-      qtxCursor: (...box) => window.qtxCursor && qtxCursor.show(...box),
+      qtxCursor: (...box) => {
+        if (window.qtxCursor) qtxCursor.show(...box);
+        followCursor();
+      },
       qtxKeys: keysOrTimeout,
       qtxPlayer: (kind, bytes, polling) => {
         emit('play', kind, bytes);
@@ -337,9 +389,11 @@
     typeText,
     // Where the screen may go: `room()` gives its width and height. True
     // where 80 columns are readable there.
-    placeScreen(room) {
+    placeScreen(room, { zoom = false } = {}) {
       frameRoom = room;
+      zoomed = zoom;
       return fitFrame();
     },
+    fitScreen: () => fitFrame(),
   };
 })();

@@ -8,7 +8,8 @@
   const page = window.qtxPage;
   const program = page.program;
   const canvas = document.getElementById('screen');
-  const main = canvas.parentElement;
+  const main = document.querySelector('main');
+  const bar = document.getElementById('bar');
   const ended = document.getElementById('ended');
 
   // What touching the screen does, by program: open the device's keyboard
@@ -148,24 +149,40 @@
     );
   }
 
+  // Held sideways or upright, as the device's screen is: a keyboard that
+  // opens makes the view wider than tall, and the layout must not flip then.
+  function sidewaysDevice(view) {
+    const type = window.screen && screen.orientation && screen.orientation.type;
+    return type ? type.startsWith('landscape') : view.width > view.height;
+  }
+
+  // The device's keyboard is up while the typing field has the focus and the
+  // view is shorter than it was at its tallest, held this way.
+  const tallest = { true: 0, false: 0 };
+
   // Beside the screen where the device is held sideways, else below it; the
   // line asking to turn the device where 80 columns would not be readable.
-  function layOut(strip, hint) {
+  // While the keyboard is up, the part of the screen around the cursor.
+  function layOut(strip, hint, field) {
     const view = window.visualViewport || { width: innerWidth, height: innerHeight };
     const width = Math.min(view.width, document.documentElement.clientWidth);
     const height = view.height;
-    const sideways = width > height;
+    const sideways = sidewaysDevice(view);
+    tallest[sideways] = Math.max(tallest[sideways], height);
+    const typing = document.activeElement === field && height < tallest[sideways] * 0.85;
     document.body.classList.toggle('sideways', sideways);
+    document.body.classList.toggle('typing', typing);
     document.body.style.height = height + 'px';
     hint.hidden = true;
     const room = () => {
+      const top = typing || sideways ? 0 : bar.offsetHeight;
       const s = strip.getBoundingClientRect();
       const e = ended.getBoundingClientRect();
-      if (sideways) return { width: width - s.width - 3 * GAP_PX, height: height - 2 * GAP_PX };
+      if (sideways) return { width: width - s.width - 3 * GAP_PX, height: height - top - 2 * GAP_PX };
       const h = hint.hidden ? 0 : hint.getBoundingClientRect().height;
-      return { width: width - 2 * GAP_PX, height: height - s.height - h - e.height - 5 * GAP_PX };
+      return { width: width - 2 * GAP_PX, height: height - top - s.height - h - e.height - 5 * GAP_PX };
     };
-    if (!page.placeScreen(room) && !sideways) {
+    if (!page.placeScreen(room, { zoom: typing }) && !sideways) {
       hint.hidden = false;
       page.placeScreen(room);
     }
@@ -182,10 +199,12 @@
     const field = makeTypingField();
     main.insertBefore(hint, ended);
     main.insertBefore(strip, ended);
-    document.body.append(field);
+    main.append(field);
     followTouches(field);
-    const relayout = () => layOut(strip, hint);
+    const relayout = () => layOut(strip, hint, field);
     window.addEventListener('resize', relayout);
+    field.addEventListener('focus', relayout);
+    field.addEventListener('blur', relayout);
     if (window.visualViewport) visualViewport.addEventListener('resize', relayout);
     relayout();
   }
