@@ -288,6 +288,11 @@
   window.addEventListener('keydown', (event) => {
     audio.unlock();
     if (!running || event.isComposing || event.metaKey) return;
+    // The page's own controls keep their keys.
+    if (event.target.closest && event.target.closest('.page-controls')) return;
+    // A key the page takes for itself first (the key help).
+    emit('keydown', event);
+    if (event.defaultPrevented) return;
     // AltGr types a character; some systems report it as Ctrl and Alt.
     const typed = event.getModifierState('AltGraph');
     const bytes = pcBytesOf(event.key, {
@@ -387,6 +392,11 @@
     keyBytesIn: () => keyBytesIn,
     pressKey,
     typeText,
+    // Bytes as the program's keyboard gives them (a kept form typed again).
+    giveBytes: (bytes) => {
+      audio.unlock();
+      giveKeys([...bytes]);
+    },
     // Where the screen may go: `room()` gives its width and height. True
     // where 80 columns are readable there.
     placeScreen(room, { zoom = false } = {}) {
