@@ -25,6 +25,7 @@ import {
 import './keys_test.mjs';
 import './phone_test.mjs';
 import './reload_test.mjs';
+import './tools_test.mjs';
 
 const [siteDir, expectedTool, songsDir, filter] = process.argv.slice(2);
 if (!songsDir) {

@@ -52,9 +52,9 @@ const fingerprintOfCanvas = (page) =>
 // Each case: the keys, a text the screen then shows, and the cursor's box
 // (null: none shows).
 const CASES = [
-  { name: 'a menu shows no cursor', program: 'apply', keys: [' '], text: '[APPLY·F0R·Qu0RTEX]', box: null },
+  { name: 'a menu shows no cursor', program: 'apply', keys: [' '], text: 'APPLY F0R Qu0RTEX', box: null },
   { name: "the courier form's first field: an underline in its first cell", program: 'apply', keys: [' ', 'Enter', 'Enter'], text: 'HANDLE', box: { x: 16 * 9, y: 16 + 14, w: 9, h: 2 } },
-  { name: 'two letters on, two cells on', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Z', 'e'], text: '[Ze', box: { x: 18 * 9, y: 16 + 14, w: 9, h: 2 } },
+  { name: 'two letters on, two cells on', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Z', 'e'], text: 'HANDLE: Ze', box: { x: 18 * 9, y: 16 + 14, w: 9, h: 2 } },
   { name: 'relinfo shows no cursor', program: 'relinfo', keys: [], text: 'RELEASE iNF0', box: null },
 ];
 

@@ -71,14 +71,14 @@ test('offline: after one visit both pages and the index open with no network, dr
     await page.until('window.qtxPage && qtxPage.running()', { what: 'apply to run' });
     await page.until("performance.getEntriesByName('qtx-first-picture').length", { what: "apply's first picture" });
     await page.press(' ');
-    await screenText(page, '[APPLY·F0R·Qu0RTEX]');
+    await screenText(page, 'APPLY F0R Qu0RTEX');
     await page.until('qtxPage.audioState().then((s) => s && s.ready && s.level > 0.001)', { what: 'the music' });
 
     await page.goto(copy.url + 'relinfo.html');
     await page.until('window.qtxPage && qtxPage.running()', { what: 'relinfo to run' });
     await screenText(page, 'RELEASE iNF0 #11');
     await page.press('End');
-    await page.until(`![...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes('NAME     : Qu0RTEX'))`, { what: 'relinfo to scroll' });
+    await page.until(`![...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes('NAME : Qu0RTEX'))`, { what: 'relinfo to scroll' });
 
     await page.goto(copy.url + 'index.html');
     const pictures = await page.evaluate("[...document.images].every((i) => i.complete && i.naturalWidth > 0)");

@@ -163,7 +163,7 @@ const MEASURE = `(() => {
   const cursor = document.getElementById('cursor');
   return { frame: box(document.getElementById('frame')), screen: box(document.getElementById('screen')),
            cursor: cursor && !cursor.hidden ? box(cursor) : null, buttons: [...shown, ...songs],
-           view: [innerWidth, innerHeight], sideways: document.body.classList.contains('sideways'),
+           view: [innerWidth, innerHeight], smooth: getComputedStyle(document.getElementById('screen')).imageRendering === 'auto', sideways: document.body.classList.contains('sideways'),
            scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight };
 })()`;
 
@@ -196,8 +196,10 @@ test('layout: phones and a tablet, keyboard closed and open: every key in view, 
     const closed = await page.evaluate(MEASURE);
     checkLayout(`${name}, keyboard closed`, closed, d.deviceScaleFactor, wrong);
     if (!within(closed.screen, closed.frame)) wrong.push(`${name}: the whole screen is not shown`);
-    const devicePx = closed.screen.w * d.deviceScaleFactor;
-    if (closed.screen.w < 640 && !whole(devicePx / 720, d.deviceScaleFactor / 720)) wrong.push(`${name}: ${devicePx} device px is no whole multiple of 720`);
+    // A picture pixel on a whole number of device pixels, or drawn smooth
+    // where it would be one or two of them unevenly.
+    const scale = (closed.screen.w * d.deviceScaleFactor) / 720;
+    if (!whole(scale, d.deviceScaleFactor / 720) && scale < 2 && !closed.smooth) wrong.push(`${name}: ${scale} device px a pixel, drawn sharp`);
     // The keyboard opens for a tap on the screen.
     await tapAt(page, ...(await centreOf(page, { selector: '#frame' })));
     await emulateDevice(page, d, true);

@@ -17,8 +17,9 @@
   const againButton = document.getElementById('again');
 
   // What the page's other scripts follow: 'screen' (the screen as text),
-  // 'keys' (bytes given to the program), 'play' (a player call), 'saved' (a
-  // file offered), 'start' and 'exit'.
+  // 'keys' (bytes given to the program), 'keydown' (a key the page may take
+  // first), 'saved' (a file offered), 'start' (with the program's module)
+  // and 'exit'.
   const listeners = {};
   const on = (kind, fn) => (listeners[kind] = listeners[kind] || []).push(fn);
   const emit = (kind, ...args) => (listeners[kind] || []).forEach((fn) => fn(...args));
@@ -28,14 +29,17 @@
   const READABLE_COLUMN_PX = 8;
   const READABLE_WIDTH = 80 * READABLE_COLUMN_PX;
   const PICTURE_SHAPE = 400 / 720; // the picture's own proportions
+  const WHOLE_SHARE = 0.8; // a whole multiple may leave this much of the room unused
   const frame = document.getElementById('frame');
   const bar = document.getElementById('bar');
 
   // The room the screen may take, in CSS px; the touch keys take theirs first.
-  let frameRoom = () => ({
-    width: document.documentElement.clientWidth,
-    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX - (bar ? bar.offsetHeight : 0)),
-  });
+  // Full screen or fitted to the window, the screen has all of it.
+  let frameRoom = () => {
+    const whole = document.body.classList.contains('whole');
+    const taken = whole ? 0 : BELOW_FRAME_PX + (bar ? bar.offsetHeight : 0);
+    return { width: document.documentElement.clientWidth, height: Math.max(0, window.innerHeight - taken) };
+  };
   // Where typing shows only the part around the cursor, readable.
   let zoomed = false;
 
@@ -43,9 +47,11 @@
   const snap = (px, ratio) => Math.floor(px * ratio + 1e-6) / ratio;
 
   // The 4:3 frame as a whole multiple of device pixels, centred, where that
-  // keeps 80 columns readable or none could be; else as large as the room
-  // allows, ending on device pixels; in the picture's own proportions where
-  // a 4:3 frame could not be read.
+  // keeps 80 columns readable, or takes most of the room where none could
+  // be; else as large as
+  // the room allows, ending on device pixels, drawn smooth where a picture
+  // pixel would be one or two device pixels unevenly; in the picture's own
+  // proportions where a 4:3 frame could not be read.
   function fitFrame() {
     const ratio = window.devicePixelRatio || 1;
     const room = frameRoom();
@@ -53,11 +59,14 @@
     const widest = (shape) => Math.max(0, Math.min(room.width, room.height / shape));
     let shape = FRAME_HEIGHT / FRAME_WIDTH;
     if (widest(shape) < READABLE_WIDTH && widest(PICTURE_SHAPE) > widest(shape)) shape = PICTURE_SHAPE;
-    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH + 1e-6);
+    const largest = widest(shape);
+    const k = Math.floor((ratio * largest) / FRAME_WIDTH + 1e-6);
     const crisp = (k * FRAME_WIDTH) / ratio;
-    const readable = widest(shape) >= READABLE_WIDTH;
-    const w = k >= 1 && (crisp >= READABLE_WIDTH || !readable) ? crisp : snap(widest(shape), ratio);
+    const takesRoom = crisp >= READABLE_WIDTH || (largest < READABLE_WIDTH && crisp >= WHOLE_SHARE * largest);
+    const w = k >= 1 && takesRoom ? crisp : snap(largest, ratio);
     const h = snap(w * shape, ratio);
+    const scale = (w * ratio) / FRAME_WIDTH;
+    canvas.classList.toggle('smooth', scale < 2 && Math.abs(scale - Math.round(scale)) > 0.01);
     setSize(canvas, w, h);
     setSize(frame, w, h);
     canvas.style.transform = '';
@@ -71,6 +80,7 @@
     const k = Math.ceil((READABLE_WIDTH * ratio) / FRAME_WIDTH - 1e-6);
     const w = (k * FRAME_WIDTH) / ratio;
     const h = w * PICTURE_SHAPE;
+    canvas.classList.remove('smooth');
     setSize(canvas, w, h);
     setSize(frame, snap(Math.min(room.width, w), ratio), snap(Math.min(room.height, h), ratio));
     followCursor();
@@ -205,7 +215,7 @@
           this.replies.delete(e.data.id);
           if (reply) reply(e.data);
         };
-        this.node.connect(this.context.destination);
+        this.node.connect(window.qtxMusic ? qtxMusic.output(this.context) : this.context.destination);
         for (const m of this.waiting) this.node.port.postMessage(m);
         this.waiting = [];
         this.context.onstatechange = () => {
@@ -344,10 +354,7 @@
         followCursor();
       },
       qtxKeys: keysOrTimeout,
-      qtxPlayer: (kind, bytes, polling) => {
-        emit('play', kind, bytes);
-        audio.command(kind, bytes, polling);
-      },
+      qtxPlayer: (kind, bytes, polling) => audio.command(kind, window.qtxMusic ? qtxMusic.played(kind, bytes) : bytes, polling),
       qtxDownload: download,
       instantiateWasm(imports, done) {
         compiled.then((module) => WebAssembly.instantiate(module, imports)).then((i) => done(i, null));
