@@ -22,7 +22,7 @@ const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3 };
 // The strip's buttons by accessible name; the DOM key names the tests use.
 const STRIP_NAMES = {
   Escape: 'Esc', Enter: 'Enter', Backspace: 'Backspace', Tab: 'Tab', ArrowUp: 'Up', ArrowDown: 'Down',
-  ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'Page Up', PageDown: 'Page Down', Home: 'Home', End: 'End',
+  ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'PgUp (Page Up)', PageDown: 'PgDn (Page Down)', Home: 'Home', End: 'End',
   y: 'Y', n: 'N',
 };
 for (let n = 1; n <= 10; n++) STRIP_NAMES[`F${n}`] = `F${n}`;
@@ -64,7 +64,7 @@ async function centreOf(page, { selector, button }) {
 async function tapButton(page, name) {
   const song = /^F\d+$/.test(name);
   const songsShown = await page.evaluate("!document.getElementById('music-keys').hidden");
-  if (song !== songsShown) await tapAt(page, ...(await centreOf(page, { button: song ? 'Music' : 'Keys' })));
+  if (song !== songsShown) await tapAt(page, ...(await centreOf(page, { button: song ? 'Music F1-10' : 'Keys' })));
   await tapAt(page, ...(await centreOf(page, { button: name })));
 }
 
@@ -155,13 +155,15 @@ const MEASURE = `(() => {
   const buttons = () => [...document.querySelectorAll('#touch-keys button')].filter((b) => b.offsetParent)
     .map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) }));
   const shown = buttons();
-  const music = document.querySelector('[aria-label=Music]');
+  const music = document.querySelector('[aria-label="Music F1-10"]');
   if (music) music.click();
   const songs = buttons();
   if (music) document.querySelector('#music-keys button:last-child').click();
   const root = document.documentElement;
   const cursor = document.getElementById('cursor');
-  return { frame: box(document.getElementById('frame')), screen: box(document.getElementById('screen')),
+  const tools = [...document.querySelectorAll('#tools button, #tools input')].filter((b) => b.offsetParent)
+    .map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) }));
+  return { frame: box(document.getElementById('frame')), tools, screen: box(document.getElementById('screen')),
            cursor: cursor && !cursor.hidden ? box(cursor) : null, buttons: [...shown, ...songs],
            view: [innerWidth, innerHeight], smooth: getComputedStyle(document.getElementById('screen')).imageRendering === 'auto', sideways: document.body.classList.contains('sideways'),
            scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight };
@@ -182,6 +184,11 @@ function checkLayout(name, m, ratio, wrong) {
   for (const b of m.buttons) {
     if (!inside(b, m.view)) wrong.push(`${name}: ${b.name} leaves the view`);
     if (overlap(b, m.frame)) wrong.push(`${name}: ${b.name} is over the frame`);
+  }
+  // The page's tools too, where they show, clear of the keys and the frame.
+  for (const t of m.tools) {
+    if (!inside(t, m.view)) wrong.push(`${name}: the tool ${t.name} leaves the view`);
+    if (overlap(t, m.frame) || m.buttons.some((b) => overlap(b, t))) wrong.push(`${name}: the tool ${t.name} is over the frame or a key`);
   }
   if (!whole(m.screen.w * ratio, ratio) || !whole(m.frame.w * ratio, ratio)) wrong.push(`${name}: ${m.screen.w} px is no whole number of device pixels`);
 }

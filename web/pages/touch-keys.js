@@ -28,8 +28,9 @@
     ['Down', '\u2193', 'ArrowDown', 'down'],
     ['Left', '\u2190', 'ArrowLeft', 'left'],
     ['Right', '\u2192', 'ArrowRight', 'right'],
-    ['Page Up', 'PgUp', 'PageUp', 'pgup'],
-    ['Page Down', 'PgDn', 'PageDown', 'pgdn'],
+    // A name holds the label it shows, for those who speak the labels.
+    ['PgUp (Page Up)', 'PgUp', 'PageUp', 'pgup'],
+    ['PgDn (Page Down)', 'PgDn', 'PageDown', 'pgdn'],
     ['Home', 'Home', 'Home', 'home'],
     ['End', 'End', 'End', 'end'],
     ['Y', 'Y', 'y', 'yes'],
@@ -72,7 +73,7 @@
     songs.id = 'music-keys';
     songs.hidden = true;
     for (const f of F_KEYS) songs.append(button(f, f, () => send(f)));
-    const music = button('Music', '\u266aF1-10', () => showSongs(true));
+    const music = button('Music F1-10', '\u266aF1-10', () => showSongs(true));
     music.style.gridArea = 'music';
     music.setAttribute('aria-controls', songs.id);
     music.setAttribute('aria-expanded', 'false');
@@ -149,11 +150,13 @@
     );
   }
 
-  // Held sideways or upright, as the device's screen is: a keyboard that
-  // opens makes the view wider than tall, and the layout must not flip then.
-  function sidewaysDevice(view) {
-    const type = window.screen && screen.orientation && screen.orientation.type;
-    return type ? type.startsWith('landscape') : view.width > view.height;
+  // Held sideways or upright, as the view is; but a keyboard that opens
+  // only takes height, and the layout must not turn for it: while typing,
+  // the way it was held stays until the width changes (the device turned).
+  let held = null;
+  function sidewaysDevice(view, typingFocused) {
+    if (!typingFocused || !held || Math.abs(held.width - view.width) > 1) held = { width: view.width, sideways: view.width > view.height };
+    return held.sideways;
   }
 
   // The device's keyboard is up while the typing field has the focus and the
@@ -167,7 +170,7 @@
     const view = window.visualViewport || { width: innerWidth, height: innerHeight };
     const width = Math.min(view.width, document.documentElement.clientWidth);
     const height = view.height;
-    const sideways = sidewaysDevice(view);
+    const sideways = sidewaysDevice(view, document.activeElement === field);
     tallest[sideways] = Math.max(tallest[sideways], height);
     const typing = document.activeElement === field && height < tallest[sideways] * 0.85;
     document.body.classList.toggle('sideways', sideways);
