@@ -76,6 +76,16 @@ for (const c of CASES)
     assert(box.colour === BRIGHT_CYAN_CSS, `its colour is ${box.colour}`);
   });
 
+test('cursor: none is left once the program has ended', async () => {
+  const page = await openProgram('apply');
+  // Leaving from the main menu: the farewell screen shows the cursor, then the program ends.
+  for (const k of [' ', 'Escape']) await page.press(k);
+  await page.until("!document.getElementById('cursor').hidden", { what: 'the farewell cursor' });
+  await page.until('qtxPage.ended()', { what: 'the end', timeoutMs: 15000 });
+  assert(await page.evaluate("document.getElementById('cursor').hidden && document.getElementById('cursor').dataset.colour === ''"),
+    'the cursor still shows after the end');
+});
+
 // A browser whose workers cannot draw blinks the cursor on the page's thread.
 const NO_OFFSCREEN_CANVAS = 'delete HTMLCanvasElement.prototype.transferControlToOffscreen;';
 

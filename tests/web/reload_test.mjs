@@ -39,10 +39,15 @@ test('reload: a half-filled form is asked about, offered again at its field, or 
   assert(await page.evaluate("!document.getElementById('kept-form')"), 'a discarded form was offered again');
 });
 
-test('reload: a saved form is listed on the index, to download again as saved', async () => {
+// A device that shares files, as phones do: what it was given to share.
+const SHARING = `window.shared = [];
+  navigator.canShare = (data) => !!(data && data.files && data.files.length);
+  navigator.share = async (data) => { for (const f of data.files) shared.push([f.name, f.size, f.type]); };`;
+
+test('reload: a saved form is listed on the index, to download again as saved or to share', async () => {
   const keys = [' ', 'Enter', 'Enter', 'Z', 'o', 'e', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'y'];
   const want = expected('apply', keys).files['COURIER.QTX'];
-  const page = await openProgram('apply');
+  const page = await openProgram('apply', { beforeLoad: SHARING });
   await typeKeys(page, keys);
   // Saved, and back in the role menu: nothing half-filled is kept then.
   await page.until("(JSON.parse(localStorage.getItem('qtx-saved-forms')) || {})['COURIER.QTX'] && document.querySelectorAll('#screen-text div').length === 50",
@@ -57,6 +62,9 @@ test('reload: a saved form is listed on the index, to download again as saved', 
       'the index lists no COURIER.QTX');
     await done;
     assert(readFileSync(join(folder, 'COURIER.QTX')).equals(want), 'the index offers another file than the desktop saves');
+    await page.evaluate("[...document.querySelectorAll('#saved-forms button')].find((b) => b.textContent === 'Share COURIER.QTX').click()");
+    await page.until('shared.length', { what: 'the form shared' });
+    assert(JSON.stringify(await page.evaluate('shared')) === JSON.stringify([['COURIER.QTX', 3444, 'text/plain']]), `shared: ${JSON.stringify(await page.evaluate('shared'))}`);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

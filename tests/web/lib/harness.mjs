@@ -159,7 +159,8 @@ export async function openProgram(program, { setup = null, ...options } = {}) {
 
 // ------------------------------------------------------------ running them
 
-async function clearStorage() {
+// Empties the site's local storage (a half-filled form kept, saved forms).
+export async function clearStorage() {
   const page = await Page.open(chromium.browser);
   try {
     await page.goto(site.url + 'qtx.webmanifest');
