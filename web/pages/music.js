@@ -108,5 +108,12 @@
     return gain;
   }
 
+  // Where the browser gives no sound, the control says so and rests.
+  window.addEventListener('qtx-no-sound', () => {
+    name.textContent = 'no sound';
+    mute.disabled = true;
+    level.disabled = true;
+  });
+
   window.qtxMusic = { played, output };
 })();
