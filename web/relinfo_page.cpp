@@ -14,23 +14,6 @@ int main(int argc, char **argv) {
     exit(relinfo_main(argc, argv));
 }
 
-namespace {
-
-void put_utf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
-
 // The whole release text, every row of it and not only the 16 on the
 // screen, for the page to copy or download: UTF-8, a line a row.
 extern "C" EMSCRIPTEN_KEEPALIVE const char *qtx_release_text() {
@@ -40,7 +23,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *qtx_release_text() {
     for (int y = 0; y < rows; ++y) {
         std::string line;
         for (int x = 0; x < cols; ++x)
-            put_utf8(line, cp437::kToUnicode[BODY[(y * cols + x) * 2]]);
+            cp437::append_utf8(line, BODY[(y * cols + x) * 2]);
         line.erase(line.find_last_not_of(' ') + 1);
         text += line + '\n';
     }
