@@ -96,7 +96,9 @@ const COURIER = [
   { keys: ['Enter'], hear: ['HANDLE:'] },
   { keys: ['Z', 'e', 'r', 'x', 'Backspace', 'o'], until: 'Zero', hear: [] },
   { keys: ['Enter'], hear: ['AFFiLZ:'] },
-  { keys: ['Q', 'T', 'X', 'Enter'], hear: ['REAL NAME:'] },
+  // A bracket typed is an answer's character, not the field's end.
+  { keys: ['Q', ']', 'X'], until: 'AFFiLZ: Q X', hear: [] },
+  { keys: ['Enter'], hear: ['REAL NAME:'] },
   { keys: ['Enter'], hear: ['AGE:'] },
   { keys: ['2', '3'], hear: ['ADDREZZ:'] }, // a full field goes on by itself
   { keys: ['Enter'], hear: ['ADDREZZ:'] },
@@ -135,10 +137,11 @@ test('screen reader: the opening, both menus and the courier form, typed, split,
     for (const line of ['APPLY F0R Qu0RTEX', 'iNF0 AB0UT Qu0RTEX', '↑|↓ SCR0LL UP|D0WN F1-F10 CHANGE MUSAK ENTER SELECT ESC EXiT'])
       assert(menu.read.includes(line), `the main menu's lines lack "${line}": ${JSON.stringify(menu.read)}`);
     assert(!menu.read.some((l) => /[\u2580-\u259f\u00b7]/.test(l)), `block art or dots read as text: ${menu.read}`);
-    await transcript(page, COURIER.slice(2, 24), 'apply');
+    const split = COURIER.findIndex((s) => s.until === '+555-123-4') + 1;
+    await transcript(page, COURIER.slice(2, split), 'apply');
     const form = await tree(page);
     assert(form.read.includes('NUMBA: +555-123-4'), `the split field's line: ${JSON.stringify(form.read)}`);
-    await transcript(page, COURIER.slice(24), 'apply');
+    await transcript(page, COURIER.slice(split), 'apply');
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

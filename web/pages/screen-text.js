@@ -128,7 +128,7 @@
       const before = rows[r].text.slice(0, open);
       question = spoken(before.slice(before.lastIndexOf('<:') + 2).split('[')[0].replace(/:>/g, ' ')).replace(/:$/, '');
     }
-    return { key: `${y}:${open}`, question, typed, cells: close - open - 1, held: typed };
+    return { key: `${y}:${open}`, row: y, open, close, question, typed, cells: close - open - 1, held: typed };
   }
 
   function describe(rows, cursorX, cursorY, cursorType) {
@@ -262,6 +262,10 @@
     const rows = rowsOf(glyphs, attrs, cols, rowCount);
     showRows(rows);
     const now = describe(rows, cursorX, cursorY, cursorType);
+    // A bracket typed into a field hides its end: the field it was goes on.
+    const was = previous && previous.field;
+    if (now.cursor && !now.field && !now.asking && was && cursorY - 1 === was.row && cursorX - 1 > was.open && cursorX - 1 <= was.close)
+      now.field = was;
     noteBetween(previous, now);
     previous = now;
     soon();
