@@ -88,6 +88,39 @@ test('axe-core: no violation at any state of the pages, desktop and touch', asyn
   assert(found.length === 0, found.join('\n      '));
 });
 
+// ------------------------------------------------------------ layout shift
+
+// Every shift from the first paint on, with what moved.
+const RECORD_SHIFTS = `window.shifts = [];
+  new PerformanceObserver((l) => { for (const e of l.getEntries()) shifts.push(e.value.toFixed(4) + ' ' +
+    e.sources.map((s) => s.node && (s.node.id || s.node.nodeName)).join(' ')); }).observe({ type: 'layout-shift', buffered: true });`;
+const SIZES = [
+  { width: 1024, height: 768 },
+  { width: 1920, height: 1080 },
+  { width: 880, height: 660 },
+  { width: 412, height: 823, deviceScaleFactor: 1.75, mobile: true },
+  { width: 844, height: 390, deviceScaleFactor: 3, mobile: true },
+];
+
+test('layout shift: none as the pages load, at desktop, tablet and phone sizes', async () => {
+  const found = [];
+  for (const size of SIZES)
+    for (const path of ['index.html', 'apply.html', 'relinfo.html']) {
+      const page = await openPage({ ...size, beforeLoad: RECORD_SHIFTS });
+      if (size.mobile) {
+        await page.send('Emulation.setDeviceMetricsOverride', size);
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      }
+      await page.goto(siteUrl() + path);
+      if (path !== 'index.html') await page.until("document.body.classList.contains('fitted') && qtxPage.running()", { what: path });
+      // The song's name comes with the first play, after the banner.
+      if (path === 'apply.html') await page.until("document.getElementById('song-name').textContent", { what: 'the song' });
+      for (const s of await page.evaluate('shifts')) found.push(`${path} at ${size.width} x ${size.height}: ${s}`);
+      await page.close();
+    }
+  assert(found.length === 0, found.join('; '));
+});
+
 // ------------------------------------------------------------ installing
 
 test('install: each page installable, the manifest with a 512 px and a maskable icon', async () => {

@@ -189,6 +189,7 @@
       hint.hidden = false;
       page.placeScreen(room);
     }
+    document.body.classList.add('laid-out');
   }
 
   function enable() {
