@@ -59,11 +59,14 @@ async function tree(page) {
 // announcements that must follow them, no more and no other, in order.
 async function transcript(page, steps, name) {
   let from = page.heardSoFar || 0;
-  for (const { keys = [], hear, until } of steps) {
-    for (const k of keys) {
-      await page.press(k, { shift: k.length === 1 && k !== k.toLowerCase() });
-      await sleep(20);
-    }
+  for (const { keys = [], hear, until, together } of steps) {
+    // A burst: every key in one go, however loaded the machine.
+    if (together) await page.evaluate(`${JSON.stringify(keys)}.forEach((k) => (k.length === 1 ? qtxPage.typeText(k) : qtxPage.pressKey(k)))`);
+    else
+      for (const k of keys) {
+        await page.press(k, { shift: k.length === 1 && k !== k.toLowerCase() });
+        await sleep(20);
+      }
     // Steps that must be silent wait for the screen to show the keys.
     if (until) await page.until(`[...document.querySelectorAll('#screen-text div')].some((d) => d.textContent.includes(${JSON.stringify(until)}))`, { what: until });
     const got = await page.until(`heard.length >= ${from + hear.length} && qtxScreenText.settled() && heard.slice(${from})`, {
@@ -89,7 +92,7 @@ const COURIER = [
   { keys: ['ArrowDown'], hear: ['EXiT THE REKRUiT-MASTA, 3 of 3'] },
   { keys: ['ArrowDown'], hear: ['APPLY F0R Qu0RTEX, 1 of 3'] }, // round from the last
   { keys: ['ArrowUp'], hear: ['EXiT THE REKRUiT-MASTA, 3 of 3'] }, // and back from the first
-  { keys: ['ArrowUp', 'ArrowUp'], hear: ['APPLY F0R Qu0RTEX, 1 of 3'] }, // a burst: its end alone
+  { keys: ['ArrowUp', 'ArrowUp'], together: true, hear: ['APPLY F0R Qu0RTEX, 1 of 3'] }, // a burst: its end alone
   { keys: ['Enter'], hear: ['role menu: C0URiER, 1 of 6'] },
   { keys: ['ArrowUp'], hear: ['DiST SiTE, 6 of 6'] },
   { keys: ['ArrowDown'], hear: ['C0URiER, 1 of 6'] },
@@ -164,8 +167,8 @@ for (const c of SAVES)
       { hear: [BANNER, OPENING] },
       { keys: [' '], hear: ['main menu: APPLY F0R Qu0RTEX, 1 of 3'] },
       { keys: ['Enter'], hear: ['role menu: C0URiER, 1 of 6'] },
-      // The no to the board question, then the save question.
-      { keys: TO_SAVE, hear: [`N. ${SAVE_QUESTION}`] },
+      // Typed ahead of the screen: only where it stops is said.
+      { keys: TO_SAVE, together: true, hear: [SAVE_QUESTION] },
       { keys: [c.answer], hear: c.hear },
     ], c.name);
   });
