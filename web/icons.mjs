@@ -1,7 +1,7 @@
 // The site's large icons from the desktop's: a 512 px one, the 256 px icon
 // doubled pixel for pixel, and a maskable one (a launcher may cut it to any
-// shape): the 64 px icon five times as large on an opaque square, inside the middle
-// circle that every shape keeps.
+// shape): the 64 px icon five times as large on an opaque square, inside the
+// middle circle that every shape keeps.
 //   node web/icons.mjs ICON_256.png ICON_64.png OUT_512.png OUT_MASKABLE.png
 import { readFileSync, writeFileSync } from 'node:fs';
 import { deflateSync, inflateSync } from 'node:zlib';
