@@ -1,5 +1,5 @@
 // Takes the pictures of the pages that docs/ and the index page show: apply
-// in its main menu and relinfo as it opens, each the page at 760 x 600 with
+// in its main menu and relinfo as it opens, each the page at 880 x 660 with
 // the screen in its 720 x 540 frame; then apply on a phone, held sideways in
 // a form and upright in the main menu, with the keys of a touch screen.
 //   node web/screenshots.mjs SITE_DIR OUT_DIR
@@ -9,7 +9,7 @@ import { launchChromium, Page, sleep } from '../tests/web/lib/cdp.mjs';
 import { serve } from './serve.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
-const DESKTOP = { width: 760, height: 600 };
+const DESKTOP = { width: 880, height: 660 };
 const shots = [
   { name: 'web-apply', program: 'apply', keys: [' '], view: DESKTOP },
   { name: 'web-relinfo', program: 'relinfo', keys: [], view: DESKTOP },
@@ -21,7 +21,8 @@ const site = await serve(siteDir);
 const chromium = await launchChromium();
 try {
   for (const { name, program, keys, view } of shots) {
-    const page = await Page.open(chromium.browser, view);
+    // Each from the start: no form kept from the shot before.
+    const page = await Page.open(chromium.browser, { ...view, beforeLoad: 'localStorage.clear();' });
     if (view.phone) {
       await page.send('Emulation.setDeviceMetricsOverride', { ...view, deviceScaleFactor: 2, mobile: true });
       await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });

@@ -10,6 +10,19 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs
 site=build-web/site
 browser_node=(node)
+# The audit tools (axe-core, Lighthouse) as tests/web/package-lock.json pins them.
+audit_tools=build-web/audit-tools
+
+install_audit_tools() { # again only when the lock changed or an install broke off
+    local lock=tests/web/package-lock.json
+    if [ -f "$audit_tools/installed" ] && cmp -s "$lock" "$audit_tools/package-lock.json"; then return; fi
+    rm -rf "$audit_tools"
+    mkdir -p "$audit_tools"
+    cp tests/web/package.json "$lock" "$audit_tools/"
+    # Their install scripts are not needed, and not run.
+    (cd "$audit_tools" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    touch "$audit_tools/installed"
+}
 
 build_site() { # build_site yes|no [NATIVE_TARGET...]: the desktop pieces (with its tests or
     # not) first, then the pages
@@ -30,6 +43,7 @@ serve)
     ;;
 tests)
     build_site yes web_expected apply_songs
+    install_audit_tools
     "${browser_node[@]}" tests/web/websocket_test.mjs
     node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
@@ -37,10 +51,12 @@ tests)
     "${browser_node[@]}" tests/web/offline_test.mjs "$site"
     "${browser_node[@]}" tests/web/sound_test.mjs "$site"
     "${browser_node[@]}" tests/web/cursor_test.mjs "$site"
+    "${browser_node[@]}" tests/web/audit_test.mjs "$site" "$audit_tools"
     ;;
 bench)
     build_site no >&2
-    "${browser_node[@]}" bench/web/web_bench.mjs "$site" "${@:2}"
+    install_audit_tools >&2
+    "${browser_node[@]}" bench/web/web_bench.mjs "$site" --tools "$audit_tools" "${@:2}"
     ;;
 screenshots)
     build_site no >&2

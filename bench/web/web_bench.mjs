@@ -4,12 +4,16 @@
 // from the kernel's schedstat (on-CPU nanoseconds of every thread). Cases
 // that are compared run in the same rounds, one after the other, so that
 // the machine's load falls on both alike.
-//   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]
-// CASE_FILTER: sizes, first-visit, start, cpu, or CPU cases by name, comma-separated.
+// Lighthouse's performance score of each page, mobile and desktop, where
+// --tools names the folder of the pinned audit packages (tests/web/package.json).
+//   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR] [--tools DIR]
+// CASE_FILTER: sizes, first-visit, start, lighthouse, cpu, or CPU cases by name, comma-separated.
 // With --against, the CPU cases run on both sites in the same rounds.
-import { readdirSync, readFileSync } from 'node:fs';
-import { cpus, loadavg } from 'node:os';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
@@ -18,15 +22,18 @@ import { reportFirstVisit, workerFiles } from './first_visit.mjs';
 
 const args = process.argv.slice(2);
 const against = args.includes('--against') ? args.splice(args.indexOf('--against'), 2)[1] : null;
+const tools = args.includes('--tools') ? args.splice(args.indexOf('--tools'), 2)[1] : null;
 const [siteDir, filter] = args;
 if (!siteDir || (args.length > 2)) {
-  console.error('usage: web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]');
+  console.error('usage: web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR] [--tools DIR]');
   process.exit(2);
 }
 const GOAL_KB = 600;
 const GOAL_FIRST_PICTURE_MS = 300;
 const GOAL_CPU_PERCENT = 3;
 const GOAL_FIELD_TO_MENU = 1.2;
+const GOAL_LIGHTHOUSE_MOBILE = 95; // on an idle machine
+const LIGHTHOUSE_RUNS = 3;
 const ROUNDS = 5;
 const LOADS = 7;
 const SETTLE_MS = 4000; // past the opening picture and the song change
@@ -147,6 +154,23 @@ async function measure(c, served) {
   }
 }
 
+// ------------------------------------------------------------ Lighthouse
+
+// Lighthouse's performance score for `url`, in a Chromium of its own.
+async function lighthouseScore(url, preset) {
+  const out = mkdtempSync(join(tmpdir(), 'qtx-lighthouse-'));
+  try {
+    const report = join(out, 'report.json');
+    await promisify(execFile)(process.execPath, [join(tools, 'node_modules/lighthouse/cli/index.js'), url, '--quiet', '--output=json',
+      `--output-path=${report}`, '--only-categories=performance', '--chrome-flags=--headless=new --no-sandbox --disable-gpu',
+      ...(preset === 'desktop' ? ['--preset=desktop'] : [])],
+    { env: { ...process.env, CHROME_PATH: process.env.CHROMIUM || '/usr/bin/chromium' }, maxBuffer: 1 << 24 });
+    return Math.round(JSON.parse(readFileSync(report, 'utf8')).categories.performance.score * 100);
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
 // ------------------------------------------------------------ sizes and start
 
 // Every file the page fetched, with its size raw and gzip-compressed.
@@ -235,6 +259,20 @@ try {
         console.log(`  ${program}.html${of}: ${spread(t, 0, ' ms')}: ${verdict(median(t) <= GOAL_FIRST_PICTURE_MS)} (${GOAL_FIRST_PICTURE_MS} ms)`);
       }
     }
+  }
+
+  if (wanted('lighthouse') && !tools) console.log('== Lighthouse: no --tools folder, not measured');
+  if (wanted('lighthouse') && tools) {
+    console.log(`== Lighthouse performance score (${LIGHTHOUSE_RUNS} runs each, one after the other)`);
+    const from = cpuJiffies();
+    for (const preset of ['mobile', 'desktop'])
+      for (const page of ['index.html', 'apply.html', 'relinfo.html']) {
+        const scores = [];
+        for (let i = 0; i < LIGHTHOUSE_RUNS; i++) scores.push(await lighthouseScore(site.url + page, preset));
+        const goal = preset === 'mobile' ? `: ${verdict(median(scores) >= GOAL_LIGHTHOUSE_MOBILE)} (${GOAL_LIGHTHOUSE_MOBILE})` : '';
+        console.log(`  ${preset} ${page}: ${spread(scores, 0)}${goal}`);
+      }
+    console.log(`  ${machineLoad(from)}`);
   }
 
   const cases = CASES.filter((c) => wanted(c.name) || wanted('cpu'));

@@ -24,6 +24,8 @@ import {
 } from './lib/harness.mjs';
 import './keys_test.mjs';
 import './phone_test.mjs';
+import './reload_test.mjs';
+import './tools_test.mjs';
 
 const [siteDir, expectedTool, songsDir, filter] = process.argv.slice(2);
 if (!songsDir) {

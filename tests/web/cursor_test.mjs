@@ -52,9 +52,9 @@ const fingerprintOfCanvas = (page) =>
 // Each case: the keys, a text the screen then shows, and the cursor's box
 // (null: none shows).
 const CASES = [
-  { name: 'a menu shows no cursor', program: 'apply', keys: [' '], text: '[APPLY·F0R·Qu0RTEX]', box: null },
+  { name: 'a menu shows no cursor', program: 'apply', keys: [' '], text: 'APPLY F0R Qu0RTEX', box: null },
   { name: "the courier form's first field: an underline in its first cell", program: 'apply', keys: [' ', 'Enter', 'Enter'], text: 'HANDLE', box: { x: 16 * 9, y: 16 + 14, w: 9, h: 2 } },
-  { name: 'two letters on, two cells on', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Z', 'e'], text: '[Ze', box: { x: 18 * 9, y: 16 + 14, w: 9, h: 2 } },
+  { name: 'two letters on, two cells on', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Z', 'e'], text: 'HANDLE: Ze', box: { x: 18 * 9, y: 16 + 14, w: 9, h: 2 } },
   { name: 'relinfo shows no cursor', program: 'relinfo', keys: [], text: 'RELEASE iNF0', box: null },
 ];
 
@@ -75,6 +75,16 @@ for (const c of CASES)
     assert(box.halfPeriodMs === CURSOR_HALF_PERIOD_MS, `it blinks every ${box.halfPeriodMs} ms`);
     assert(box.colour === BRIGHT_CYAN_CSS, `its colour is ${box.colour}`);
   });
+
+test('cursor: none is left once the program has ended', async () => {
+  const page = await openProgram('apply');
+  // Leaving from the main menu: the farewell screen shows the cursor, then the program ends.
+  for (const k of [' ', 'Escape']) await page.press(k);
+  await page.until("!document.getElementById('cursor').hidden", { what: 'the farewell cursor' });
+  await page.until('qtxPage.ended()', { what: 'the end', timeoutMs: 15000 });
+  assert(await page.evaluate("document.getElementById('cursor').hidden && document.getElementById('cursor').dataset.colour === ''"),
+    'the cursor still shows after the end');
+});
 
 // A browser whose workers cannot draw blinks the cursor on the page's thread.
 const NO_OFFSCREEN_CANVAS = 'delete HTMLCanvasElement.prototype.transferControlToOffscreen;';

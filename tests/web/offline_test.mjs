@@ -95,14 +95,14 @@ test('offline: after one visit both pages and the index open with no network, dr
     await page.until('window.qtxPage && qtxPage.running()', { what: 'apply to run' });
     await page.until("performance.getEntriesByName('qtx-first-picture').length", { what: "apply's first picture" });
     await page.press(' ');
-    await screenText(page, '[APPLY·F0R·Qu0RTEX]');
+    await screenText(page, 'APPLY F0R Qu0RTEX');
     await page.until('qtxPage.audioState().then((s) => s && s.ready && s.level > 0.001)', { what: 'the music' });
 
     await page.goto(copy.url + 'relinfo.html');
     await page.until('window.qtxPage && qtxPage.running()', { what: 'relinfo to run' });
     await screenText(page, 'RELEASE iNF0 #11');
     await page.press('End');
-    await page.until(`![...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes('NAME     : Qu0RTEX'))`, { what: 'relinfo to scroll' });
+    await page.until(`![...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes('NAME : Qu0RTEX'))`, { what: 'relinfo to scroll' });
 
     await page.goto(copy.url + 'index.html');
     const pictures = await page.evaluate("[...document.images].every((i) => i.complete && i.naturalWidth > 0)");
@@ -140,7 +140,7 @@ for (const [kind, beforeLoad] of [['takes', null], ['refuses', REFUSE_ASKED_AUDI
       await page.goto(copy.url + 'apply.html?song=3');
       await page.until('window.qtxPage && qtxPage.running()', { what: 'apply?song=3 to run offline' });
       await page.press(' ');
-      await screenText(page, '[APPLY·F0R·Qu0RTEX]');
+      await screenText(page, 'APPLY F0R Qu0RTEX');
       await page.until('qtxPage.audioState().then((s) => s && s.ready && s.level > 0.001)', { what: 'the music offline' });
       await page.goto(copy.url + 'index.html?x=1');
       const pictures = await page.evaluate('[...document.images].every((i) => i.complete && i.naturalWidth > 0)');
@@ -193,7 +193,7 @@ for (const [what, getter] of [
     // The page registers its worker once idle after the load; this comes after.
     await page.evaluate('new Promise((done) => requestIdleCallback(() => setTimeout(done, 0), { timeout: 2000 }))');
     await page.press(' ');
-    await screenText(page, '[APPLY·F0R·Qu0RTEX]');
+    await screenText(page, 'APPLY F0R Qu0RTEX');
   });
 
 test('offline: the manifest names the site, its icons and a black standalone window', async (context) => {

@@ -22,7 +22,7 @@ const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3 };
 // The strip's buttons by accessible name; the DOM key names the tests use.
 const STRIP_NAMES = {
   Escape: 'Esc', Enter: 'Enter', Backspace: 'Backspace', Tab: 'Tab', ArrowUp: 'Up', ArrowDown: 'Down',
-  ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'Page Up', PageDown: 'Page Down', Home: 'Home', End: 'End',
+  ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'PgUp (Page Up)', PageDown: 'PgDn (Page Down)', Home: 'Home', End: 'End',
   y: 'Y', n: 'N',
 };
 for (let n = 1; n <= 10; n++) STRIP_NAMES[`F${n}`] = `F${n}`;
@@ -64,7 +64,7 @@ async function centreOf(page, { selector, button }) {
 async function tapButton(page, name) {
   const song = /^F\d+$/.test(name);
   const songsShown = await page.evaluate("!document.getElementById('music-keys').hidden");
-  if (song !== songsShown) await tapAt(page, ...(await centreOf(page, { button: song ? 'Music' : 'Keys' })));
+  if (song !== songsShown) await tapAt(page, ...(await centreOf(page, { button: song ? 'Music F1-10' : 'Keys' })));
   await tapAt(page, ...(await centreOf(page, { button: name })));
 }
 
@@ -125,55 +125,111 @@ test('phone: a swipe up scrolls relinfo a row for every row the finger travels',
   assert(await page.evaluate("document.activeElement.id !== 'typing'"), 'the swipe opened the keyboard');
 });
 
-// [viewport, touch; what the screen must be]
-const LAYOUTS = [
-  [{ width: 360, height: 640, deviceScaleFactor: 3 }, true, {}],
-  [{ width: 390, height: 844, deviceScaleFactor: 3 }, true, {}],
-  [{ width: 390, height: 450, deviceScaleFactor: 3 }, true, {}], // upright, its keyboard open
-  [PHONE_SIDEWAYS, true, { minWidth: 640 }],
-  [{ width: 768, height: 1024, deviceScaleFactor: 2 }, true, { crisp: true }],
-  [{ width: 1280, height: 800, deviceScaleFactor: 1 }, false, { crisp: true }],
+// The devices of the layout test, with the share of the height their
+// keyboard takes when it opens; and a desktop, which has none.
+const DEVICES = [
+  { width: 360, height: 640, deviceScaleFactor: 3, keyboard: 0.42 },
+  { width: 390, height: 844, deviceScaleFactor: 3, keyboard: 0.42 },
+  { ...PHONE_SIDEWAYS, keyboard: 0.55 },
+  { width: 412, height: 915, deviceScaleFactor: 2.625, keyboard: 0.42 },
+  { width: 768, height: 1024, deviceScaleFactor: 2, keyboard: 0.42 },
 ];
 
-// The screen, and every button of the strip with its songs shown and not:
-// inside the viewport, none over the screen, nothing to scroll.
+// A device with its keyboard open or not: the screen stays as it is, the view
+// loses the keyboard's height.
+async function emulateDevice(page, d, keyboardOpen) {
+  const height = keyboardOpen ? Math.round(d.height * (1 - d.keyboard)) : d.height;
+  const sideways = d.width > d.height;
+  await page.send('Emulation.setDeviceMetricsOverride', {
+    width: d.width, height, deviceScaleFactor: d.deviceScaleFactor, mobile: true,
+    screenWidth: d.width, screenHeight: d.height,
+    screenOrientation: { type: sideways ? 'landscapePrimary' : 'portraitPrimary', angle: sideways ? 90 : 0 },
+  });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+// The frame, the screen inside it, the cursor, and every button of the strip
+// with its songs shown and not; the view and whether the page scrolls.
 const MEASURE = `(() => {
-  const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, right: r.right, bottom: r.bottom, w: r.width }; };
+  const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, right: r.right, bottom: r.bottom, w: r.width, h: r.height }; };
   const buttons = () => [...document.querySelectorAll('#touch-keys button')].filter((b) => b.offsetParent)
     .map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) }));
   const shown = buttons();
-  const music = document.querySelector('[aria-label=Music]');
+  const music = document.querySelector('[aria-label="Music F1-10"]');
   if (music) music.click();
   const songs = buttons();
   if (music) document.querySelector('#music-keys button:last-child').click();
   const root = document.documentElement;
-  return { screen: box(document.getElementById('screen')), buttons: [...shown, ...songs], view: [innerWidth, innerHeight],
+  const cursor = document.getElementById('cursor');
+  const tools = [...document.querySelectorAll('#tools button, #tools input')].filter((b) => b.offsetParent)
+    .map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) }));
+  return { frame: box(document.getElementById('frame')), tools, screen: box(document.getElementById('screen')),
+           cursor: cursor && !cursor.hidden ? box(cursor) : null, buttons: [...shown, ...songs],
+           view: [innerWidth, innerHeight], smooth: getComputedStyle(document.getElementById('screen')).imageRendering === 'auto', sideways: document.body.classList.contains('sideways'),
            scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight };
 })()`;
 
 const overlap = (a, b) => a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
-const inside = (a, [w, h]) => a.x >= 0 && a.y >= 0 && a.right <= w + 0.5 && a.bottom <= h + 0.5;
+const inside = (a, [w, h]) => a.x >= -0.5 && a.y >= -0.5 && a.right <= w + 0.5 && a.bottom <= h + 0.5;
+const within = (a, b) => a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+// Layout rounds to 1/64 CSS px: within that of a whole number.
+const whole = (x, ratio = 1) => Math.abs(x - Math.round(x)) <= ratio / 64 + 1e-6;
 
-test('layout: phones, a tablet and a desktop show the whole screen and every key, none over the other', async () => {
+// What holds for every layout: the frame and every key in the view, no key
+// over the frame, nothing to scroll, the frame on device pixels.
+function checkLayout(name, m, ratio, wrong) {
+  if (!inside(m.frame, m.view)) wrong.push(`${name}: the frame leaves the view`);
+  if (m.scrolls) wrong.push(`${name}: the page scrolls`);
+  if (m.buttons.length !== 15 + 11) wrong.push(`${name}: ${m.buttons.length} buttons, not 15 and 11`);
+  for (const b of m.buttons) {
+    if (!inside(b, m.view)) wrong.push(`${name}: ${b.name} leaves the view`);
+    if (overlap(b, m.frame)) wrong.push(`${name}: ${b.name} is over the frame`);
+  }
+  // The page's tools too, where they show, clear of the keys and the frame.
+  for (const t of m.tools) {
+    if (!inside(t, m.view)) wrong.push(`${name}: the tool ${t.name} leaves the view`);
+    if (overlap(t, m.frame) || m.buttons.some((b) => overlap(b, t))) wrong.push(`${name}: the tool ${t.name} is over the frame or a key`);
+  }
+  if (!whole(m.screen.w * ratio, ratio) || !whole(m.frame.w * ratio, ratio)) wrong.push(`${name}: ${m.screen.w} px is no whole number of device pixels`);
+}
+
+test('layout: phones and a tablet, keyboard closed and open: every key in view, the whole screen or the part round the cursor readable', async () => {
   const wrong = [];
-  for (const [view, touch, want] of LAYOUTS) {
-    const name = `${view.width} x ${view.height}`;
-    const page = touch ? await openTouch('apply', view, '') : await openProgram('apply', view);
-    const m = await page.evaluate(MEASURE);
-    if (!inside(m.screen, m.view)) wrong.push(`${name}: the screen leaves the viewport`);
-    if (m.scrolls) wrong.push(`${name}: the page scrolls`);
-    if (touch !== m.buttons.length > 0) wrong.push(`${name}: ${m.buttons.length} strip buttons`);
-    if (touch && m.buttons.length !== 15 + 11) wrong.push(`${name}: ${m.buttons.length} buttons, not 15 and 11`);
-    for (const b of m.buttons) {
-      if (!inside(b, m.view)) wrong.push(`${name}: ${b.name} leaves the viewport`);
-      if (overlap(b, m.screen)) wrong.push(`${name}: ${b.name} is over the screen`);
-    }
-    if (want.minWidth && m.screen.w < want.minWidth) wrong.push(`${name}: the screen is ${m.screen.w} px wide`);
-    const devicePx = m.screen.w * view.deviceScaleFactor;
-    if (want.crisp && devicePx % 720 !== 0) wrong.push(`${name}: ${devicePx} device px is no whole multiple of 720`);
-    console.log(`      ${name}: screen ${m.screen.w.toFixed(1)} px wide at ${m.screen.x.toFixed(1)},${m.screen.y.toFixed(1)}`);
+  for (const d of DEVICES) {
+    const name = `${d.width} x ${d.height}`;
+    const page = await openProgram('apply', { ...d, setup: (p) => emulateDevice(p, d, false) });
+    await page.evaluate("['Enter', 'Enter', 'Enter'].forEach((k) => qtxPage.pressKey(k))");
+    await page.until("!document.getElementById('cursor').hidden", { what: `${name}: the cursor in the form` });
+    const closed = await page.evaluate(MEASURE);
+    checkLayout(`${name}, keyboard closed`, closed, d.deviceScaleFactor, wrong);
+    if (!within(closed.screen, closed.frame)) wrong.push(`${name}: the whole screen is not shown`);
+    // A picture pixel on a whole number of device pixels, or drawn smooth
+    // where it would be one or two of them unevenly.
+    const scale = (closed.screen.w * d.deviceScaleFactor) / 720;
+    if (!whole(scale, d.deviceScaleFactor / 720) && scale < 2 && !closed.smooth) wrong.push(`${name}: ${scale} device px a pixel, drawn sharp`);
+    // The keyboard opens for a tap on the screen.
+    await tapAt(page, ...(await centreOf(page, { selector: '#frame' })));
+    await emulateDevice(page, d, true);
+    await page.until("document.body.classList.contains('typing')", { what: `${name}: the layout for typing` });
+    const open = await page.evaluate(MEASURE);
+    checkLayout(`${name}, keyboard open`, open, d.deviceScaleFactor, wrong);
+    const column = open.screen.w / 80;
+    if (column < 8) wrong.push(`${name}: ${column} CSS px a column with the keyboard open`);
+    if (!open.cursor || !within(open.cursor, open.frame)) wrong.push(`${name}: the cursor is not in the frame with the keyboard open`);
+    if (open.sideways !== closed.sideways) wrong.push(`${name}: the layout turned when the keyboard opened`);
+    console.log(`      ${name} at ${d.deviceScaleFactor}: keyboard closed ${(closed.screen.w / 80).toFixed(2)} CSS px a column, ` +
+      `${(closed.screen.w * d.deviceScaleFactor / 720).toFixed(2)} device px a pixel; open ${column.toFixed(2)} CSS px a column, ` +
+      `${open.frame.w.toFixed(0)} x ${open.frame.h.toFixed(0)} shown`);
+    await page.close();
   }
   assert(wrong.length === 0, wrong.join('; '));
+});
+
+test('layout: a desktop shows the whole screen at a whole multiple, with no keys', async () => {
+  const page = await openProgram('apply', { width: 1280, height: 800 });
+  const m = await page.evaluate(MEASURE);
+  assert(m.buttons.length === 0 && !m.scrolls, `${m.buttons.length} strip buttons, scrolls ${m.scrolls}`);
+  assert(m.screen.w === 720 && m.screen.h === 540 && within(m.screen, m.frame), `the screen is ${m.screen.w} x ${m.screen.h}`);
 });
 
 test('phone: the index page fits a phone, says what a touch visitor does, and a tap on a picture opens its page', async () => {

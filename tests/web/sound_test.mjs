@@ -41,7 +41,7 @@ for (const [what, script] of NO_SOUND)
   test(`no sound, ${what}: the keys work and the page says so once`, async () => {
     const page = await openProgram('apply', { beforeLoad: script });
     await page.press(' ');
-    await page.until(`${ROWS}.includes('[APPLY·F0R·Qu0RTEX]')`, { what: 'the main menu' });
+    await page.until(`${ROWS}.includes('APPLY F0R Qu0RTEX')`, { what: 'the main menu' });
     const [notice, ...more] = await page.until(`(${NOTICE}).length && ${NOTICE}`, { what: 'the notice' });
     assert(more.length === 0 && notice.shown, `the notice: ${JSON.stringify([notice, ...more])}`);
 

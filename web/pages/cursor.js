@@ -83,5 +83,5 @@
     cursor.dataset.halfPeriodMs = period;
   }
 
-  window.qtxCursor = { show, place, hide: () => show(0, 0, 0, 0, 0, 1) };
+  window.qtxCursor = { show, place, hide: () => show(0, 0, 0, 0, 0, 1), at: () => box };
 })();

@@ -16,34 +16,100 @@
   const endedLine = document.getElementById('ended');
   const againButton = document.getElementById('again');
 
+  // What the page's other scripts follow: 'screen' (the screen as text),
+  // 'keys' (bytes given to the program), 'keydown' (a key the page may take
+  // first), 'saved' (a file offered), 'start' (with the program's module)
+  // and 'exit'.
+  const listeners = {};
+  const on = (kind, fn) => (listeners[kind] = listeners[kind] || []).push(fn);
+  const emit = (kind, ...args) => (listeners[kind] || []).forEach((fn) => fn(...args));
+
   // ------------------------------------------------------------ the frame
 
-  const READABLE_WIDTH = 640; // 8 CSS px a character cell
+  const READABLE_COLUMN_PX = 8;
+  const READABLE_WIDTH = 80 * READABLE_COLUMN_PX;
   const PICTURE_SHAPE = 400 / 720; // the picture's own proportions
+  const WHOLE_SHARE = 0.8; // a whole multiple may leave this much of the room unused
+  const frame = document.getElementById('frame');
+  const bar = document.getElementById('bar');
 
   // The room the screen may take, in CSS px; the touch keys take theirs first.
-  let frameRoom = () => ({
-    width: document.documentElement.clientWidth,
-    height: Math.max(0, window.innerHeight - BELOW_FRAME_PX),
-  });
+  // Full screen or fitted to the window, the screen has all of it.
+  let frameRoom = () => {
+    const whole = document.body.classList.contains('whole');
+    const taken = whole ? 0 : BELOW_FRAME_PX + (bar ? bar.offsetHeight : 0);
+    return { width: document.documentElement.clientWidth, height: Math.max(0, window.innerHeight - taken) };
+  };
+  // Where typing shows only the part around the cursor, readable.
+  let zoomed = false;
+
+  // A length in CSS px that ends on a device pixel.
+  const snap = (px, ratio) => Math.floor(px * ratio + 1e-6) / ratio;
 
   // The 4:3 frame as a whole multiple of device pixels, centred, where that
-  // is readable; else as large as the room allows (a phone's dense pixels),
-  // in the picture's own proportions where a 4:3 frame could not be read.
+  // keeps 80 columns readable, or takes most of the room where none could
+  // be; else as large as
+  // the room allows, ending on device pixels, drawn smooth where a picture
+  // pixel would be one or two device pixels unevenly; in the picture's own
+  // proportions where a 4:3 frame could not be read.
   function fitFrame() {
     const ratio = window.devicePixelRatio || 1;
     const room = frameRoom();
+    if (zoomed) return zoomIn(room, ratio);
     const widest = (shape) => Math.max(0, Math.min(room.width, room.height / shape));
     let shape = FRAME_HEIGHT / FRAME_WIDTH;
     if (widest(shape) < READABLE_WIDTH && widest(PICTURE_SHAPE) > widest(shape)) shape = PICTURE_SHAPE;
-    const k = Math.floor((ratio * widest(shape)) / FRAME_WIDTH);
+    const largest = widest(shape);
+    const k = Math.floor((ratio * largest) / FRAME_WIDTH + 1e-6);
     const crisp = (k * FRAME_WIDTH) / ratio;
-    const w = k >= 1 && crisp >= Math.min(READABLE_WIDTH, widest(shape)) ? crisp : widest(shape);
-    canvas.style.width = w + 'px';
-    canvas.style.height = w * shape + 'px';
-    // The frame may have moved without changing its size (the touch keys).
-    if (window.qtxCursor) qtxCursor.place();
+    const takesRoom = crisp >= READABLE_WIDTH || (largest < READABLE_WIDTH && crisp >= WHOLE_SHARE * largest);
+    const w = k >= 1 && takesRoom ? crisp : snap(largest, ratio);
+    const h = snap(w * shape, ratio);
+    const scale = (w * ratio) / FRAME_WIDTH;
+    canvas.classList.toggle('smooth', scale < 2 && Math.abs(scale - Math.round(scale)) > 0.01);
+    setSize(canvas, w, h);
+    setSize(frame, w, h);
+    canvas.style.transform = '';
+    shown();
     return w >= READABLE_WIDTH;
+  }
+
+  // The least whole multiple of device pixels that gives a column 8 CSS px
+  // or more; the frame shows what fits of it, the cursor kept in view.
+  function zoomIn(room, ratio) {
+    const k = Math.ceil((READABLE_WIDTH * ratio) / FRAME_WIDTH - 1e-6);
+    const w = (k * FRAME_WIDTH) / ratio;
+    const h = w * PICTURE_SHAPE;
+    canvas.classList.remove('smooth');
+    setSize(canvas, w, h);
+    setSize(frame, snap(Math.min(room.width, w), ratio), snap(Math.min(room.height, h), ratio));
+    followCursor();
+    shown();
+    return true;
+  }
+
+  function followCursor() {
+    if (!zoomed) return;
+    const at = (window.qtxCursor && qtxCursor.at()) || { x: 0, y: 0, w: 0, h: 0 };
+    const scale = parseFloat(canvas.style.width) / FRAME_WIDTH;
+    const ratio = window.devicePixelRatio || 1;
+    const offset = (centre, seen, whole) => snap(Math.max(0, Math.min(whole - seen, centre - seen / 2)), ratio);
+    const x = offset((at.x + at.w / 2) * scale, frame.clientWidth, parseFloat(canvas.style.width));
+    const y = offset((at.y + at.h / 2) * (parseFloat(canvas.style.height) / 400), frame.clientHeight, parseFloat(canvas.style.height));
+    canvas.style.transform = `translate(${-x}px, ${-y}px)`;
+    if (window.qtxCursor) qtxCursor.place();
+  }
+
+  function setSize(e, w, h) {
+    e.style.width = w + 'px';
+    e.style.height = h + 'px';
+  }
+
+  // The frame is shown once it has its size, so nothing moves after the
+  // first paint; the frame may have moved without changing its size.
+  function shown() {
+    document.body.classList.add('fitted');
+    if (window.qtxCursor) qtxCursor.place();
   }
   window.addEventListener('resize', fitFrame);
   fitFrame();
@@ -208,7 +274,7 @@
             this.replies.delete(e.data.id);
             if (reply) reply(e.data);
           };
-          this.node.connect(context.destination);
+          this.node.connect(window.qtxMusic ? qtxMusic.output(context) : context.destination);
           for (const m of this.waiting) this.node.port.postMessage(m);
           this.waiting = [];
           context.onstatechange = () => {
@@ -259,6 +325,7 @@
   function giveKeys(bytes) {
     keyBytesIn += bytes.length;
     keyBytes.push(...bytes);
+    if (bytes.length) emit('keys', bytes);
     if (keyWaiter) keyWaiter();
   }
 
@@ -291,6 +358,11 @@
   window.addEventListener('keydown', (event) => {
     audio.unlock();
     if (!running || event.isComposing || event.metaKey) return;
+    // The page's own controls keep their keys.
+    if (event.target.closest && event.target.closest('.page-controls')) return;
+    // A key the page takes for itself first (the key help).
+    emit('keydown', event);
+    if (event.defaultPrevented) return;
     // AltGr types a character; some systems report it as Ctrl and Alt.
     const typed = event.getModifierState('AltGraph');
     const bytes = pcBytesOf(event.key, {
@@ -317,6 +389,7 @@
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(url), 60000);
+      emit('saved', name, bytes);
       return true;
     } catch (error) {
       console.warn(`${program}: could not offer ${name} for download: ${error}`);
@@ -335,10 +408,13 @@
     keyWaiter = null;
     const instance = {
       qtxShow: show,
-      qtxText: (...screen) => window.qtxScreenText && qtxScreenText.show(...screen),
-      qtxCursor: (...box) => window.qtxCursor && qtxCursor.show(...box),
+      qtxText: (...screen) => emit('screen', ...screen),
+      qtxCursor: (...box) => {
+        if (window.qtxCursor) qtxCursor.show(...box);
+        followCursor();
+      },
       qtxKeys: keysOrTimeout,
-      qtxPlayer: (kind, bytes, polling) => audio.command(kind, bytes, polling),
+      qtxPlayer: (kind, bytes, polling) => audio.command(kind, window.qtxMusic ? qtxMusic.played(kind, bytes) : bytes, polling),
       qtxDownload: download,
       instantiateWasm(imports, done) {
         compiled.then((module) => WebAssembly.instantiate(module, imports)).then((i) => done(i, null));
@@ -346,6 +422,8 @@
       },
       onExit() {
         running = null;
+        if (window.qtxCursor) qtxCursor.hide();
+        emit('exit');
         endedLine.hidden = false;
         againButton.focus();
       },
@@ -354,6 +432,7 @@
       if (!endedLine.hidden) return;
       running = m;
       canvas.focus();
+      emit('start', m);
     });
   }
 
@@ -366,11 +445,14 @@
     audio.unlock();
     start();
   });
-  start();
+  // Once every script of the page is in, so that all hear the first screen.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 
   // For whoever looks at the page from outside (tests, measurements).
   window.qtxPage = {
     program,
+    on,
     running: () => running !== null,
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
@@ -380,11 +462,18 @@
     keyBytesIn: () => keyBytesIn,
     pressKey,
     typeText,
+    // Bytes as the program's keyboard gives them (a kept form typed again).
+    giveBytes: (bytes) => {
+      audio.unlock();
+      giveKeys([...bytes]);
+    },
     // Where the screen may go: `room()` gives its width and height. True
     // where 80 columns are readable there.
-    placeScreen(room) {
+    placeScreen(room, { zoom = false } = {}) {
       frameRoom = room;
+      zoomed = zoom;
       return fitFrame();
     },
+    fitScreen: () => fitFrame(),
   };
 })();

@@ -8,7 +8,8 @@
   const page = window.qtxPage;
   const program = page.program;
   const canvas = document.getElementById('screen');
-  const main = canvas.parentElement;
+  const main = document.querySelector('main');
+  const bar = document.getElementById('bar');
   const ended = document.getElementById('ended');
 
   // What touching the screen does, by program: open the device's keyboard
@@ -27,8 +28,9 @@
     ['Down', '\u2193', 'ArrowDown', 'down'],
     ['Left', '\u2190', 'ArrowLeft', 'left'],
     ['Right', '\u2192', 'ArrowRight', 'right'],
-    ['Page Up', 'PgUp', 'PageUp', 'pgup'],
-    ['Page Down', 'PgDn', 'PageDown', 'pgdn'],
+    // A name holds the label it shows, for those who speak the labels.
+    ['PgUp (Page Up)', 'PgUp', 'PageUp', 'pgup'],
+    ['PgDn (Page Down)', 'PgDn', 'PageDown', 'pgdn'],
     ['Home', 'Home', 'Home', 'home'],
     ['End', 'End', 'End', 'end'],
     ['Y', 'Y', 'y', 'yes'],
@@ -71,7 +73,7 @@
     songs.id = 'music-keys';
     songs.hidden = true;
     for (const f of F_KEYS) songs.append(button(f, f, () => send(f)));
-    const music = button('Music', '\u266aF1-10', () => showSongs(true));
+    const music = button('Music F1-10', '\u266aF1-10', () => showSongs(true));
     music.style.gridArea = 'music';
     music.setAttribute('aria-controls', songs.id);
     music.setAttribute('aria-expanded', 'false');
@@ -148,27 +150,46 @@
     );
   }
 
+  // Held sideways or upright, as the view is; but a keyboard that opens
+  // only takes height, and the layout must not turn for it: while typing,
+  // the way it was held stays until the width changes (the device turned).
+  let held = null;
+  function sidewaysDevice(view, typingFocused) {
+    if (!typingFocused || !held || Math.abs(held.width - view.width) > 1) held = { width: view.width, sideways: view.width > view.height };
+    return held.sideways;
+  }
+
+  // The device's keyboard is up while the typing field has the focus and the
+  // view is shorter than it was at its tallest, held this way.
+  const tallest = { true: 0, false: 0 };
+
   // Beside the screen where the device is held sideways, else below it; the
   // line asking to turn the device where 80 columns would not be readable.
-  function layOut(strip, hint) {
+  // While the keyboard is up, the part of the screen around the cursor.
+  function layOut(strip, hint, field) {
     const view = window.visualViewport || { width: innerWidth, height: innerHeight };
     const width = Math.min(view.width, document.documentElement.clientWidth);
     const height = view.height;
-    const sideways = width > height;
+    const sideways = sidewaysDevice(view, document.activeElement === field);
+    tallest[sideways] = Math.max(tallest[sideways], height);
+    const typing = document.activeElement === field && height < tallest[sideways] * 0.85;
     document.body.classList.toggle('sideways', sideways);
+    document.body.classList.toggle('typing', typing);
     document.body.style.height = height + 'px';
     hint.hidden = true;
     const room = () => {
+      const top = typing || sideways ? 0 : bar.offsetHeight;
       const s = strip.getBoundingClientRect();
       const e = ended.getBoundingClientRect();
-      if (sideways) return { width: width - s.width - 3 * GAP_PX, height: height - 2 * GAP_PX };
+      if (sideways) return { width: width - s.width - 3 * GAP_PX, height: height - top - 2 * GAP_PX };
       const h = hint.hidden ? 0 : hint.getBoundingClientRect().height;
-      return { width: width - 2 * GAP_PX, height: height - s.height - h - e.height - 5 * GAP_PX };
+      return { width: width - 2 * GAP_PX, height: height - top - s.height - h - e.height - 5 * GAP_PX };
     };
-    if (!page.placeScreen(room) && !sideways) {
+    if (!page.placeScreen(room, { zoom: typing }) && !sideways) {
       hint.hidden = false;
       page.placeScreen(room);
     }
+    document.body.classList.add('laid-out');
   }
 
   function enable() {
@@ -182,10 +203,12 @@
     const field = makeTypingField();
     main.insertBefore(hint, ended);
     main.insertBefore(strip, ended);
-    document.body.append(field);
+    main.append(field);
     followTouches(field);
-    const relayout = () => layOut(strip, hint);
+    const relayout = () => layOut(strip, hint, field);
     window.addEventListener('resize', relayout);
+    field.addEventListener('focus', relayout);
+    field.addEventListener('blur', relayout);
     if (window.visualViewport) visualViewport.addEventListener('resize', relayout);
     relayout();
   }

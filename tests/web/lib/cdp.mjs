@@ -159,6 +159,15 @@ export class Page {
     this.sessionId = sessionId;
     this.targetId = targetId;
     this.problems = []; // errors the page reported
+    this.dialogs = []; // the dialogs it opened, each answered yes at once
+    browser.on(
+      'Page.javascriptDialogOpening',
+      (d) => {
+        this.dialogs.push(d.type);
+        this.send('Page.handleJavaScriptDialog', { accept: true }).catch(() => {});
+      },
+      sessionId,
+    );
     browser.on(
       'Runtime.exceptionThrown',
       (p) => this.problems.push(`exception: ${p.exceptionDetails.exception?.description || p.exceptionDetails.text}`),

@@ -159,6 +159,17 @@ export async function openProgram(program, { setup = null, ...options } = {}) {
 
 // ------------------------------------------------------------ running them
 
+// Empties the site's local storage (a half-filled form kept, saved forms).
+export async function clearStorage() {
+  const page = await Page.open(chromium.browser);
+  try {
+    await page.goto(site.url + 'qtx.webmanifest');
+    await page.evaluate('localStorage.clear()');
+  } finally {
+    await page.close();
+  }
+}
+
 // Runs the tests whose name holds `filter`; ends the process with their verdict.
 // Each test is given the served site, the browser and a way to open pages.
 export async function runTests({ siteDir, expected: tool = null, filter }) {
@@ -172,6 +183,8 @@ export async function runTests({ siteDir, expected: tool = null, filter }) {
       if (filter && !t.name.includes(filter)) continue;
       const started = Date.now();
       try {
+        // What an earlier test kept in the browser (a half-filled form) is not this one's.
+        await clearStorage();
         await t.fn(context);
         const problems = openPages.flatMap((p) => p.problems);
         if (problems.length) throw new Error(`the page reported errors:\n  ${problems.join('\n  ')}`);
