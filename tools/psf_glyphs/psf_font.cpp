@@ -88,7 +88,12 @@ Font parse_psf(const std::vector<unsigned char> &d, const std::string &path) {
 }
 
 Glyph glyph_for(const Font &f, int code, bool code_order, const std::string &path) {
-    if (code_order || f.by_unicode.empty()) return f.glyphs.at(static_cast<size_t>(code));
+    if (code_order || f.by_unicode.empty()) {
+        if (static_cast<size_t>(code) >= f.glyphs.size())
+            throw std::runtime_error(path + ": only " + std::to_string(f.glyphs.size()) +
+                                     " glyphs, too few to take them in code page order");
+        return f.glyphs[static_cast<size_t>(code)];
+    }
     auto it = f.by_unicode.find(cp437::kToUnicode[code]);
     if (it == f.by_unicode.end()) {
         char buf[64];
