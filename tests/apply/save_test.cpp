@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +162,69 @@ TEST(SaveFile, ASymbolicLinkIsReplacedItsTargetUntouched) {
     EXPECT_EQ(read_file("COURIER.QTX"), expected_form());
     EXPECT_EQ(read_file("target.txt"), "not a form");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"COURIER.QTX", "target.txt"}));
+}
+
+// A save killed where only the kernel could stop it (SIGKILL, a power cut)
+// leaves its unfinished file; the next save there removes those the program
+// itself left before it started, and nothing else.
+struct Leftover {
+    const char *name;
+    bool stale; // older than the running program
+    bool removed;
+};
+
+// An hour before the test started, as a file from an earlier run would be.
+void make_old(const char *name) {
+    timespec hour_ago[2];
+    clock_gettime(CLOCK_REALTIME, &hour_ago[0]);
+    hour_ago[0].tv_sec -= 3600;
+    hour_ago[1] = hour_ago[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, name, hour_ago, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+TEST(SaveFile, RemovesOnlyItsOwnStaleUnfinishedFiles) {
+    const Leftover leftovers[] = {
+        {".COURIER.QTX.a1B2c3", true, true},
+        {".COURIER.QTX.Zz9yY8", true, true},
+        {".COURIER.QTX.n3w3r1", false, false}, // made after the program started
+        {".COURIER.QTX.abc12", true, false},   // five letters
+        {".COURIER.QTX.abc1234", true, false}, // seven
+        {".COURIER.QTX.ab-c12", true, false},  // not a letter or digit
+        {"COURIER.QTX.a1B2c3", true, false},   // not hidden
+        {".COURIER.QTX~", true, false},
+        {".COMPOSER.QTX.a1B2c3", true, false}, // another form's
+        {".notes.txt.a1B2c3", true, false},
+    };
+    TempDir dir;
+    std::vector<std::string> kept{"COURIER.QTX"};
+    for (const Leftover &l : leftovers) {
+        write_file(l.name, "half a form");
+        if (l.stale) make_old(l.name);
+        if (!l.removed) kept.push_back(l.name);
+    }
+    // Of the pattern, but no file of the program's.
+    ASSERT_EQ(mkdir(".COURIER.QTX.d1r3ct", 0700), 0);
+    ASSERT_EQ(symlink("COURIER.QTX", ".COURIER.QTX.l1nk3d"), 0);
+    for (const char *name : {".COURIER.QTX.d1r3ct", ".COURIER.QTX.l1nk3d"}) {
+        make_old(name);
+        kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    run_save(keys("y"));
+    EXPECT_EQ(read_file("COURIER.QTX"), expected_form());
+    EXPECT_EQ(dir.entries(), kept);
+}
+
+TEST(SaveFile, KeepsAStrangersUnfinishedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TempDir dir;
+    write_file(".COURIER.QTX.s7rang", "someone else's");
+    ASSERT_EQ(chown(".COURIER.QTX.s7rang", AsOrdinaryUser::kNobody, AsOrdinaryUser::kNobody), 0);
+    make_old(".COURIER.QTX.s7rang");
+    run_save(keys("y"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{".COURIER.QTX.s7rang", "COURIER.QTX"}));
+    EXPECT_EQ(read_file(".COURIER.QTX.s7rang"), "someone else's");
 }
 
 // A failed save says why on row 25, keeps the old state and leaves no trace.
