@@ -1,8 +1,12 @@
 // Any text as a song score: the compiler answers with a module or with
 // errors placed in the text, and a module's listing prints. Built with
 // QTX_STRICT_SCORES, a score that compiles must give a module that the
-// module checker passes, of the size and pattern count the compiler says.
+// module checker passes, of the pattern count the compiler says; and since
+// most changes to a score change its pattern count, which its size line must
+// follow, a score is also tried with the size its patterns need (and a song
+// line where it has none), so that the check meets many modules, not a few.
 #include "module_check.h"
+#include "module_layout.h"
 #include "module_listing.h"
 #include "score_compiler.h"
 
@@ -11,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -20,23 +26,50 @@ namespace {
     std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+// Compiles `text`; true when it gave a module.
+bool compile_and_check(std::string_view text, std::size_t *patterns = nullptr) {
     const qtx::tools::CompiledSong song = qtx::tools::compile_score(text);
+    if (patterns) *patterns = song.patterns;
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     for (const qtx::tools::Diagnostic &d : song.errors) {
         if (d.line < 1 || d.line > lines || d.column < 1 || d.message.empty())
             fail("an error placed outside the text:", qtx::tools::format_diagnostic("score", d));
     }
-    if (!song.ok()) return 0;
+    if (!song.ok()) return false;
     (void)qtx::tools::module_listing(song.image, song.pattern_names);
 #ifdef QTX_STRICT_SCORES
     const hsc::ModuleReport report = hsc::check_module(song.image.data(), song.image.size());
     if (!report.problems.empty()) fail("a compiled module fails its check:", report.problems[0]);
     if (report.patterns != song.patterns || song.pattern_names.size() != song.patterns)
         fail("the module holds another number of patterns than compiled");
+#endif
+    return true;
+}
+
+#ifdef QTX_STRICT_SCORES
+std::string with_fitting_size(std::string_view text, std::size_t patterns) {
+    std::istringstream in{std::string(text)};
+    std::string out, line;
+    bool named = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("size", 0) == 0) continue;
+        named = named || line.rfind("song ", 0) == 0;
+        out += line + "\n";
+    }
+    if (!named) out = "song fuzz\n" + out;
+    return out + "size " + std::to_string(hsc::played_bytes(patterns) + 2) + "\n";
+}
+#endif
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    std::size_t patterns = 0;
+    if (compile_and_check(text, &patterns)) return 0;
+#ifdef QTX_STRICT_SCORES
+    if (patterns > 0 && patterns < hsc::kMaxPatterns)
+        compile_and_check(with_fitting_size(text, patterns));
 #endif
     return 0;
 }
