@@ -1,10 +1,9 @@
 // Any text as a song score: the compiler answers with a module or with
 // errors placed in the text, and a module's listing prints. Built with
 // QTX_STRICT_SCORES, a score that compiles must give a module that the
-// module checker passes, of the pattern count the compiler says; and since
-// most changes to a score change its pattern count, which its size line must
-// follow, a score is also tried with the size its patterns need (and a song
-// line where it has none), so that the check meets many modules, not a few.
+// module checker passes, of the pattern count the compiler says; a score
+// that does not compile is tried again without the lines its errors point
+// at, with the size its patterns need.
 #include "module_check.h"
 #include "module_layout.h"
 #include "module_listing.h"
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,14 +26,16 @@ namespace {
     std::abort();
 }
 
-// Compiles `text`; true when it gave a module.
-bool compile_and_check(std::string_view text, std::size_t *patterns = nullptr) {
+// Compiles `text`: true when it gave a module, else the lines its errors
+// point at in `wrong`.
+bool compile_and_check(std::string_view text, std::size_t &patterns, std::set<int> &wrong) {
     const qtx::tools::CompiledSong song = qtx::tools::compile_score(text);
-    if (patterns) *patterns = song.patterns;
+    patterns = song.patterns;
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     for (const qtx::tools::Diagnostic &d : song.errors) {
         if (d.line < 1 || d.line > lines || d.column < 1 || d.message.empty())
             fail("an error placed outside the text:", qtx::tools::format_diagnostic("score", d));
+        wrong.insert(d.line);
     }
     if (!song.ok()) return false;
     (void)qtx::tools::module_listing(song.image, song.pattern_names);
@@ -47,12 +49,14 @@ bool compile_and_check(std::string_view text, std::size_t *patterns = nullptr) {
 }
 
 #ifdef QTX_STRICT_SCORES
-std::string with_fitting_size(std::string_view text, std::size_t patterns) {
-    std::istringstream in{std::string(text)};
+// The score without the lines in `wrong` and its size line, with the size
+// its patterns need, and a song line where it has none.
+std::string repaired(const std::string &text, const std::set<int> &wrong, std::size_t patterns) {
+    std::istringstream in(text);
     std::string out, line;
     bool named = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("size", 0) == 0) continue;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (wrong.count(number) || line.rfind("size", 0) == 0) continue;
         named = named || line.rfind("song ", 0) == 0;
         out += line + "\n";
     }
@@ -64,12 +68,18 @@ std::string with_fitting_size(std::string_view text, std::size_t patterns) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    std::string text(reinterpret_cast<const char *>(data), size);
     std::size_t patterns = 0;
-    if (compile_and_check(text, &patterns)) return 0;
+    std::set<int> wrong;
+    if (compile_and_check(text, patterns, wrong)) return 0;
 #ifdef QTX_STRICT_SCORES
-    if (patterns > 0 && patterns < hsc::kMaxPatterns)
-        compile_and_check(with_fitting_size(text, patterns));
+    // A few rounds of dropping what is wrong, so that the check meets many
+    // modules and not only the few that random changes leave valid.
+    for (int round = 0; round < 4 && patterns > 0 && patterns < hsc::kMaxPatterns; ++round) {
+        text = repaired(text, wrong, patterns);
+        wrong.clear();
+        if (compile_and_check(text, patterns, wrong)) break;
+    }
 #endif
     return 0;
 }
