@@ -1,8 +1,8 @@
 // Any bytes as a module image: the checker reports on them without reading
 // past them, and the player plays whatever module they hold in full: through
 // the renderer and its chip for a few ticks, then on a chip that only takes
-// the register writes for as long as the song runs, effects and jumps as
-// written.
+// the register writes through the song's end and its loop, effects and jumps
+// as written, its state held inside its tables.
 #include "module_check.h"
 #include "module_layout.h"
 #include "playable_copy.h"
@@ -23,8 +23,9 @@ namespace {
 
 constexpr std::size_t kRenderedTicks = 3;
 constexpr std::size_t kFramesPerTick = hsc::kChipRate * hsc::kTimerDivisor / hsc::kTimerClockHz + 1;
-// Every position of the order list at the slowest speed, and the loop.
-constexpr int kMaxTicks = 2 * 51 * 64 * 16;
+// Every position of the order list twice at the player's first speed, on
+// through the song's end and its loop, as the renderer plays it.
+constexpr int kTicks = 2 * 51 * 64 * 2;
 
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "%s\n", what);
@@ -42,6 +43,27 @@ class Bytes : public CFileProvider {
 
   private:
     std::vector<std::uint8_t> &bytes_;
+};
+
+// The player's own state after each tick, which must stay inside its tables
+// (AdPlug's code is not instrumented, so a read past them would go unseen):
+// a position of the order list, a pattern it holds, a row, an instrument.
+class WatchedPlayer : public hsc::ZeroedHscPlayer {
+  public:
+    using ZeroedHscPlayer::ZeroedHscPlayer;
+    void check() const {
+        if (songpos >= hsc::kOrderLength) fail("the player went past the order list");
+        // A jump or the end is followed at once to the pattern it leads to.
+        std::uint8_t entry = song[songpos];
+        if (hsc::is_jump_entry(entry)) entry = song[hsc::jump_target(entry)];
+        if (hsc::is_end_entry(entry)) entry = song[0];
+        if (!hsc::is_pattern_entry(entry) || entry >= hsc::kMaxPatterns)
+            fail("the player is led to a pattern it does not hold");
+        if (pattpos >= hsc::kRowsPerPattern) fail("the player went past a pattern's rows");
+        for (const hscchan &c : channel)
+            if (c.inst >= hsc::kInstrumentCount)
+                fail("a channel holds an instrument past the table");
+    }
 };
 
 } // namespace
@@ -67,11 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<std::uint8_t> copy = hsc::playable_copy(data);
     CSilentopl chip;
-    hsc::ZeroedHscPlayer player(&chip);
+    WatchedPlayer player(&chip);
     if (!player.load("song.hsc", Bytes(copy)))
         fail("the renderer played a module its loader refuses");
     player.rewind(0);
-    for (int tick = 0; tick < kMaxTicks && player.update(); ++tick) {
+    for (int tick = 0; tick < kTicks; ++tick) {
+        player.update();
+        player.check();
     }
     return 0;
 }
