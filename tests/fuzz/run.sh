@@ -30,9 +30,14 @@ targets=("$@")
                                      cell_bin_fuzz psf_fuzz startup_input_fuzz dom_keys_fuzz
                                      key_decoder_fuzz)
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTX_FUZZ=ON \
-    -DBUILD_TESTING=OFF -DQTX_WERROR=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+mkdir -p "$dir"
+if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQTX_FUZZ=ON -DBUILD_TESTING=OFF -DQTX_WERROR=ON &&
+    cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"; } >"$dir/build.log" 2>&1; then
+    tail -40 "$dir/build.log" >&2
+    echo "tests/fuzz/run.sh: building the fuzz targets failed (whole log in $dir/build.log)" >&2
+    exit 1
+fi
 
 # run_one NAME: fuzzes NAME for $seconds, its log in logs/NAME.log.
 run_one() {
