@@ -2,7 +2,9 @@
 // error, and every image read goes through the exports and the drawing.
 #include "cell_exports.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -11,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         images = qtx::tools::parse_cell_images(
             std::string(reinterpret_cast<const char *>(data), size), "fuzz.img");
     } catch (const qtx::tools::SourceError &e) {
-        if (std::string(e.what()).rfind("fuzz.img:", 0) != 0)
-            fuzz_cells::fail("an unplaced error:", e.what());
+        // "fuzz.img:LINE:COLUMN: ...", the place inside the text.
+        int line = 0, column = 0;
+        const long lines = std::count(data, data + size, '\n') + 1;
+        if (std::sscanf(e.what(), "fuzz.img:%d:%d: ", &line, &column) != 2 || line < 1 ||
+            line > lines || column < 1)
+            fuzz_cells::fail("an error placed outside the text:", e.what());
         return 0;
     }
     std::uint8_t choice = static_cast<std::uint8_t>(size);
