@@ -26,11 +26,17 @@ function(compressed_copy template name)
   set(packaging_files ${packaging_files} ${packaging_out}/${name}.gz PARENT_SCOPE)
 endfunction()
 
+# The man pages name the folder of the modules, which the prefix given at
+# install time decides: build/man/ holds them as this build's prefix has it
+# (`man -l build/man/apply.6`), and the install writes them anew for its own.
 set(VERSION ${PROJECT_VERSION})
+set(man_out ${CMAKE_BINARY_DIR}/man)
 foreach(program apply relinfo)
-  compressed_copy(${PROJECT_SOURCE_DIR}/man/${program}.6 ${program}.6)
-  install(FILES ${packaging_out}/${program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.6.in ${man_out}/${program}.6 @ONLY)
 endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/install_man_pages.cmake.in
+               ${packaging_out}/install_man_pages.cmake @ONLY)
+install(SCRIPT ${packaging_out}/install_man_pages.cmake)
 
 install(FILES docs/usage.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian's packaging installs these two itself.

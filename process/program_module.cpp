@@ -5,8 +5,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace program_module {
 
@@ -22,61 +24,102 @@ std::string program_folder() {
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-// A program copied into a shared folder (/tmp) must not run code that someone
-// else put beside it: the module belongs to the program's owner or to root,
-// and no one else may write to it.
-bool trusted(const struct stat &module, std::string &why, const std::string &path) {
-    struct stat program;
-    if (stat("/proc/self/exe", &program) != 0) {
-        why = "cannot read the program's own owner";
-        return false;
-    }
-    if (!S_ISREG(module.st_mode)) {
-        why = path + " is not a file";
-        return false;
-    }
-    if ((module.st_uid != program.st_uid && module.st_uid != 0) ||
-        (module.st_mode & (S_IWGRP | S_IWOTH))) {
-        why = path + " is not loaded: it belongs to someone else or others may write to it";
-        return false;
+bool read_at(int fd, void *to, size_t size, off_t at) {
+    char *p = static_cast<char *>(to);
+    while (size > 0) {
+        ssize_t n = pread(fd, p, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        at += n;
     }
     return true;
 }
 
+bool fits(uint64_t offset, uint64_t size, uint64_t file_size) {
+    return offset <= file_size && size <= file_size - offset;
+}
+
+// The loader maps every loadable segment as the headers say: a segment past
+// the end of the file (a partial copy) would fault on first touch, so such a
+// file is refused before it is mapped.
+bool whole_module(int fd, uint64_t file_size) {
+    ElfW(Ehdr) h;
+    if (!read_at(fd, &h, sizeof h, 0)) return false;
+    if (memcmp(h.e_ident, ELFMAG, SELFMAG) != 0 ||
+        h.e_ident[EI_CLASS] != (sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+        h.e_type != ET_DYN || h.e_phentsize != sizeof(ElfW(Phdr)) || h.e_phnum == 0)
+        return false;
+    if (!fits(h.e_phoff, uint64_t{h.e_phnum} * sizeof(ElfW(Phdr)), file_size)) return false;
+    std::vector<ElfW(Phdr)> segments(h.e_phnum);
+    if (!read_at(fd, segments.data(), segments.size() * sizeof(ElfW(Phdr)),
+                 static_cast<off_t>(h.e_phoff)))
+        return false;
+    bool loads = false;
+    for (const ElfW(Phdr) & s : segments) {
+        if (s.p_type != PT_LOAD && s.p_type != PT_DYNAMIC) continue;
+        loads = loads || s.p_type == PT_LOAD;
+        if (!fits(s.p_offset, s.p_filesz, file_size)) return false;
+    }
+    if (h.e_shnum != 0 && !fits(h.e_shoff, uint64_t{h.e_shnum} * h.e_shentsize, file_size))
+        return false;
+    return loads;
+}
+
 } // namespace
 
-void *load(const char *file, std::string &why) {
+// A program copied into a shared folder (/tmp) must not run code that someone
+// else put beside it: the module belongs to the program's owner or to root,
+// and no one else may write to it.
+std::string unfit(int fd, const std::string &path) {
+    struct stat program, module;
+    if (stat("/proc/self/exe", &program) != 0) return "cannot read the program's own owner";
+    if (fstat(fd, &module) != 0) return path + ": " + strerror(errno);
+    if (!S_ISREG(module.st_mode)) return path + " is not loaded: it is not a file";
+    if ((module.st_uid != program.st_uid && module.st_uid != 0) ||
+        (module.st_mode & (S_IWGRP | S_IWOTH)))
+        return path + " is not loaded: it belongs to someone else or others may write to it";
+    if (!whole_module(fd, static_cast<uint64_t>(module.st_size)))
+        return path + " is not loaded: it is not a whole module (cut short or not one at all)";
+    return {};
+}
+
+Loaded load(const char *file) {
+    Loaded r;
     const std::string folder = program_folder();
     if (folder.empty()) {
-        why = "cannot find the program's own folder";
-        return nullptr;
+        r.why = "cannot find the program's own folder";
+        return r;
     }
-    why.clear();
     for (const std::string &dir : {folder, folder + "/" QTX_MODULES_FROM_PROGRAMS}) {
         const std::string path = dir + "/" + file;
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO planted under the name would wait for a
+        // writer for ever.
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             if (errno == ENOENT) continue;
-            why = path + ": " + strerror(errno);
-            return nullptr;
+            r.refused = true;
+            r.why = path + ": " + strerror(errno);
+            return r;
         }
         // What was checked is what is loaded: the open file, not the name again.
-        struct stat st;
-        void *m = nullptr;
-        if (fstat(fd, &st) == 0 && trusted(st, why, path)) {
+        r.why = unfit(fd, path);
+        if (r.why.empty()) {
             const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-            m = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!m) {
+            r.module = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!r.module) {
                 const char *e = dlerror();
-                why = path + ": " + (e ? e : "cannot be loaded");
+                r.why = path + ": " + (e ? e : "cannot be loaded");
             }
         }
+        r.refused = !r.module;
         close(fd);
-        return m;
+        return r;
     }
-    why = std::string("no ") + file + " beside the program or in " + folder +
-          "/" QTX_MODULES_FROM_PROGRAMS;
-    return nullptr;
+    r.why = std::string("no ") + file + " beside the program or in " + folder +
+            "/" QTX_MODULES_FROM_PROGRAMS;
+    return r;
 }
 
 } // namespace program_module

@@ -1,7 +1,8 @@
 // Serves a folder of static files on 127.0.0.1, as any static web host would.
 //   node web/serve.mjs FOLDER [PORT]     (PORT 0 or none: a free one)
-import { createServer } from 'node:http';
-import { readFile, realpath } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { createServer, STATUS_CODES } from 'node:http';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { realpathSync } from 'node:fs';
 import { extname, join, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -29,10 +30,19 @@ export const CONTENT_SECURITY_POLICY = [
   "frame-ancestors 'none'",
 ].join('; ');
 
+// Sent with every answer, the parser's error answers included.
 const HEADERS = {
   'X-Content-Type-Options': 'nosniff',
   'Content-Security-Policy': CONTENT_SECURITY_POLICY,
 };
+const ALLOW = 'GET, HEAD';
+
+// The precompressed files the build leaves beside an original, by coding,
+// best first where a client takes several alike.
+const CODINGS = [
+  { coding: 'br', suffix: '.br' },
+  { coding: 'gzip', suffix: '.gz' },
+];
 
 // The file a request's path names inside `root`, or the status that
 // answers it instead.
@@ -61,11 +71,67 @@ function answer(response, status, headers = {}, body = undefined) {
   response.end(body);
 }
 
+// An answer written straight to the socket, for what never became a request.
+function rawAnswer(status, headers = {}) {
+  const all = { ...HEADERS, ...headers, 'Content-Length': 0, Connection: 'close' };
+  return `HTTP/1.1 ${status} ${STATUS_CODES[status]}\r\n${Object.entries(all).map(([k, v]) => `${k}: ${v}\r\n`).join('')}\r\n`;
+}
+
+// How much a client takes each coding, from its Accept-Encoding.
+function acceptance(header) {
+  const q = new Map();
+  for (const part of (header || '').toLowerCase().split(',')) {
+    const [name, ...params] = part.split(';').map((p) => p.trim());
+    if (!name) continue;
+    const given = params.find((p) => p.startsWith('q='));
+    const value = given ? Number(given.slice(2)) : 1;
+    q.set(name === 'x-gzip' ? 'gzip' : name, Number.isFinite(value) ? value : 0);
+  }
+  return (coding) => q.get(coding) ?? q.get('*') ?? 0;
+}
+
+// Where within the site a precompressed sibling of `file` is, or null.
+async function sibling(root, file) {
+  try {
+    const found = await realpath(file);
+    return found.startsWith(root + sep) ? found : null;
+  } catch {
+    return null;
+  }
+}
+
+// What to send for `file`: the precompressed file the client takes most (the
+// original where it takes none), and whether the answer varies by coding.
+async function representation(root, file, acceptEncoding) {
+  const takes = acceptance(acceptEncoding);
+  let best = { path: file, coding: null, q: 0 };
+  let varies = false;
+  for (const { coding, suffix } of CODINGS) {
+    const path = await sibling(root, file + suffix);
+    if (!path) continue;
+    varies = true;
+    if (takes(coding) > best.q) best = { path, coding, q: takes(coding) };
+  }
+  return { ...best, varies };
+}
+
+// Whether the client's copy, named by its validators, is still this one.
+function unchanged(request, etag, modified) {
+  const tags = request.headers['if-none-match'];
+  if (tags !== undefined)
+    return tags.split(',').some((t) => {
+      const tag = t.trim();
+      return tag === '*' || tag.replace(/^W\//, '') === etag;
+    });
+  const since = Date.parse(request.headers['if-modified-since']);
+  return Number.isFinite(since) && Math.floor(modified / 1000) * 1000 <= since;
+}
+
 export function serve(folder, port = 0) {
   const root = realpathSync(resolve(folder));
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
-      answer(response, 405, { Allow: 'GET, HEAD' });
+      answer(response, 405, { Allow: ALLOW });
       return;
     }
     const file = await fileFor(root, request.url);
@@ -73,25 +139,46 @@ export function serve(folder, port = 0) {
       answer(response, file, { 'Content-Type': 'text/plain' }, file === 400 ? 'bad request\n' : 'not found\n');
       return;
     }
-    let body;
+    const sent = await representation(root, file, request.headers['accept-encoding']);
+    let body, modified;
     try {
-      body = await readFile(file);
+      [body, { mtimeMs: modified }] = await Promise.all([readFile(sent.path), stat(sent.path)]);
     } catch {
       answer(response, 404, { 'Content-Type': 'text/plain' }, 'not found\n');
       return;
     }
+    // A tag of the bytes sent: each coding of a file has its own.
+    const etag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 27)}"`;
     const headers = {
+      'Cache-Control': 'no-cache',
+      ETag: etag,
+      'Last-Modified': new Date(modified).toUTCString(),
+      ...(sent.varies ? { Vary: 'Accept-Encoding' } : {}),
+    };
+    if (unchanged(request, etag, modified)) {
+      answer(response, 304, headers);
+      return;
+    }
+    Object.assign(headers, {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
       'Content-Length': body.length,
-      'Cache-Control': 'no-cache',
-    };
+      ...(sent.coding ? { 'Content-Encoding': sent.coding } : {}),
+    });
     answer(response, 200, headers, request.method === 'HEAD' ? undefined : body);
   });
-  // Requests too broken for the parser to hand over still get an answer.
+  // A tunnel is no static host's business; node hands CONNECT over apart.
+  server.on('connect', (request, socket) => {
+    socket.on('error', () => socket.destroy());
+    socket.end(rawAnswer(405, { Allow: ALLOW }));
+  });
+  // Requests too broken for the parser to hand over still get an answer: a
+  // well-formed request line whose method the parser does not know is a 405.
   server.on('clientError', (error, socket) => {
     if (!socket.writable) return socket.destroy();
-    const status = error.code === 'HPE_HEADER_OVERFLOW' ? '431 Request Header Fields Too Large' : '400 Bad Request';
-    socket.end(`HTTP/1.1 ${status}\r\nX-Content-Type-Options: nosniff\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`);
+    const requestLine = /^[!#$%&'*+.^_`|~0-9A-Za-z-]+ \S+ HTTP\/\d\.\d\r?\n/;
+    let status = error.code === 'HPE_HEADER_OVERFLOW' ? 431 : 400;
+    if (error.code === 'HPE_INVALID_METHOD' && requestLine.test(error.rawPacket?.toString('latin1') || '')) status = 405;
+    socket.end(rawAnswer(status, status === 405 ? { Allow: ALLOW } : {}));
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

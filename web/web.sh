@@ -35,6 +35,7 @@ tests)
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
     "${browser_node[@]}" tests/web/screen_reader_test.mjs "$site"
     "${browser_node[@]}" tests/web/offline_test.mjs "$site"
+    "${browser_node[@]}" tests/web/sound_test.mjs "$site"
     "${browser_node[@]}" tests/web/cursor_test.mjs "$site"
     ;;
 bench)

@@ -5,7 +5,7 @@
 // that are compared run in the same rounds, one after the other, so that
 // the machine's load falls on both alike.
 //   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR]
-// CASE_FILTER: sizes, start, cpu, or CPU cases by name, comma-separated.
+// CASE_FILTER: sizes, first-visit, start, cpu, or CPU cases by name, comma-separated.
 // With --against, the CPU cases run on both sites in the same rounds.
 import { readdirSync, readFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
@@ -14,6 +14,7 @@ import { gzipSync } from 'node:zlib';
 import { launchChromium, Page, sleep } from '../../tests/web/lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from '../../tests/web/lib/refused_rate.mjs';
 import { serve } from '../../web/serve.mjs';
+import { reportFirstVisit, workerFiles } from './first_visit.mjs';
 
 const args = process.argv.slice(2);
 const against = args.includes('--against') ? args.splice(args.indexOf('--against'), 2)[1] : null;
@@ -216,10 +217,12 @@ try {
       console.log(`  ${program}.html: ${kb(sum('raw'))} of files, ${kb(sum('gzip'))} gzip-compressed: ${verdict(sum('gzip') < GOAL_KB * 1024)} (${GOAL_KB} KB)`);
       for (const f of files) console.log(`    ${f.name.padEnd(24)} ${kb(f.raw).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
     }
-    const all = readdirSync(siteDir).map(fileSize);
+    const all = [...workerFiles(siteDir).kept, 'sw.js'].map(fileSize);
     const total = all.reduce((n, f) => n + f.gzip, 0);
-    console.log(`  the whole site, as the service worker keeps it after one visit: ${all.length} files, ${kb(total)} gzip-compressed`);
+    console.log(`  the whole site, as the service worker keeps it after one visit at the chip's rate: ${all.length} files, ${kb(total)} gzip-compressed`);
   }
+
+  if (wanted('first-visit')) await reportFirstVisit(chromium, siteDir, 3);
 
   if (wanted('start')) {
     console.log(`== navigation to the first picture (${LOADS} loads each, the sites in turn)`);

@@ -40,13 +40,12 @@ bool display_available() {
 // The window and its library are loaded only now: a run in a terminal never
 // pays for them.
 Backend *window_or_null() {
-    std::string why;
-    void *module = program_module::load(kWindowModuleFile, why);
-    if (!module) {
-        fprintf(stderr, "%s: no window: %s\n", program_name(), why.c_str());
+    program_module::Loaded loaded = program_module::load(kWindowModuleFile);
+    if (!loaded.module) {
+        fprintf(stderr, "%s: no window: %s\n", program_name(), loaded.why.c_str());
         return nullptr;
     }
-    auto open = program_module::entry<OpenWindow>(module, kOpenWindowEntry);
+    auto open = program_module::entry<OpenWindow>(loaded.module, kOpenWindowEntry);
     if (!open) {
         fprintf(stderr, "%s: no window: %s has no entry %s\n", program_name(), kWindowModuleFile,
                 kOpenWindowEntry);

@@ -4,6 +4,7 @@
 #include "job_signals.h"
 #include "program_name.h"
 #include "startup_probes.h"
+#include "stderr_notice.h"
 #include "terminal_caps.h"
 #include "terminal_kind.h"
 #include "tty_input.h"
@@ -101,6 +102,7 @@ void TerminalBackend::read_size() {
 
 int TerminalBackend::start(con::Screen &s) {
     started_ = true;
+    stderr_notice::hold();
     input_.open(input_descriptor());
     out_fd_ = output_descriptor();
     if (out_fd_ < 0) fail_start("cannot write to the terminal");
@@ -264,6 +266,7 @@ void TerminalBackend::shutdown(const con::Screen &s) {
     if (tty_modes::raw()) write_all(out_fd_, bytes.data(), bytes.size());
     tty_modes::leave_raw();
     job_signals::restore_defaults();
+    stderr_notice::release();
 }
 
 } // namespace

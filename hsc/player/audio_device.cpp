@@ -4,8 +4,10 @@
 #include "quiet_stderr.h"
 #include "real_time_pace.h"
 #include "sound_module.h"
+#include "stderr_notice.h"
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -44,9 +46,14 @@ void unavailable(void *) {
 // Loading SDL takes longer than a frame: off the program's thread.
 void load_and_start() {
     silence_audio_library_messages();
-    std::string why;
-    void *module = program_module::load(kSoundModuleFile, why);
-    auto start = module ? program_module::entry<StartSound>(module, kStartSoundEntry) : nullptr;
+    program_module::Loaded loaded = program_module::load(kSoundModuleFile);
+    // No sound device is the user's choice and stays quiet; a module we would
+    // not load is a fault of the installation, and is said.
+    if (loaded.refused)
+        stderr_notice::say(std::string(program_invocation_short_name) +
+                           ": no music: " + loaded.why);
+    auto start = loaded.module ? program_module::entry<StartSound>(loaded.module, kStartSoundEntry)
+                               : nullptr;
     if (!start) {
         device_state = DeviceState::kUnavailable;
         return;

@@ -58,6 +58,27 @@
     if (!performance.getEntriesByName('qtx-first-picture').length) performance.mark('qtx-first-picture');
   }
 
+  // ------------------------------------------------------------ no sound
+
+  // Said once where the browser gives the page no sound; the program goes on
+  // without its music. A status region, there from the start, so that a
+  // screen reader says it too; in sight for a while, then only for readers.
+  const NOTICE_SHOWN_MS = 10000;
+  const noSoundLine = document.createElement('p');
+  noSoundLine.id = 'no-sound';
+  noSoundLine.setAttribute('role', 'status');
+  // After what the other scripts add to the page: their words come first.
+  const placeNotice = () => document.querySelector('main').append(noSoundLine);
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', placeNotice);
+  else placeNotice();
+  function sayNoSound(error) {
+    if (noSoundLine.textContent) return;
+    console.warn(`${program}: no sound: ${error}`);
+    noSoundLine.textContent = 'No sound: this browser will not play the music here. The program goes on without it.';
+    setTimeout(() => noSoundLine.classList.add('unseen'), NOTICE_SHOWN_MS);
+    window.dispatchEvent(new Event('qtx-no-sound'));
+  }
+
   // ------------------------------------------------------------ the music
 
   // The audio context may only start from a key or a click. Until then the
@@ -69,18 +90,22 @@
     waiting: [],
     gestured: false,
     used: false,
+    silent: false, // no Web Audio, or no worklet: the music is left out
     playerWasm: {}, // the player modules by name, fetched once needed
     replies: new Map(),
     nextRequest: 1,
 
     send(message) {
+      if (this.silent) return;
       if (this.node) this.node.port.postMessage(message);
       else this.waiting.push(message);
     },
 
     command(kind, bytes, polling) {
+      if (this.silent) return;
       this.send({ type: kind, t: performance.now(), bytes, polling });
-      this.playerModule(CHIP_RATE);
+      // Fetched ahead; a failure is met where the module is used.
+      this.playerModule(CHIP_RATE).catch(() => {});
       this.used = true;
       if (kind === 'stop') this.restSoon();
       else if (kind === 'play') clearTimeout(this.restTimer);
@@ -92,7 +117,7 @@
     restSoon() {
       clearTimeout(this.restTimer);
       this.restTimer = setTimeout(() => {
-        if (this.context && this.context.state === 'running') this.context.suspend();
+        if (this.context && this.context.state === 'running') this.context.suspend().catch(() => {});
       }, REST_AFTER_STOP_MS);
     },
 
@@ -100,7 +125,11 @@
     // module with the resampler.
     playerModule(rate) {
       const name = rate === CHIP_RATE ? 'player.wasm' : 'player-resampling.wasm';
-      if (!this.playerWasm[name]) this.playerWasm[name] = fetch(name).then((r) => r.arrayBuffer());
+      if (!this.playerWasm[name])
+        this.playerWasm[name] = fetch(name).then((r) => {
+          if (!r.ok) throw new Error(`${name}: ${r.status} ${r.statusText}`);
+          return r.arrayBuffer();
+        });
       return this.playerWasm[name];
     },
 
@@ -131,32 +160,63 @@
       if (this.used) this.open();
     },
 
+    // The music is left out for good; the keys go on as before.
+    giveUp(error) {
+      if (this.silent) return;
+      this.silent = true;
+      this.waiting = [];
+      clearTimeout(this.restTimer);
+      if (this.context) this.context.close().catch(() => {});
+      this.context = null;
+      this.node = null;
+      sayNoSound(error);
+    },
+
+    // A browser may refuse to let the context run; it may allow it at a
+    // later key, so the music is not given up for it.
+    resume() {
+      this.context.resume().catch(sayNoSound);
+    },
+
     open() {
+      if (this.silent) return;
       if (this.context) {
-        if (this.context.state !== 'running') this.context.resume();
+        if (this.context.state !== 'running') this.resume();
         return;
       }
-      this.context = this.makeContext();
-      const ready = this.context.audioWorklet.addModule('player-worklet.js');
-      Promise.all([ready, this.playerModule(this.context.sampleRate)]).then(([, wasm]) => {
-        this.node = new AudioWorkletNode(this.context, 'qtx-player', {
-          numberOfInputs: 0,
-          outputChannelCount: [1],
-          processorOptions: { wasm },
-        });
-        this.node.port.onmessage = (e) => {
-          const reply = this.replies.get(e.data.id);
-          this.replies.delete(e.data.id);
-          if (reply) reply(e.data);
-        };
-        this.node.connect(this.context.destination);
-        for (const m of this.waiting) this.node.port.postMessage(m);
-        this.waiting = [];
-        this.context.onstatechange = () => {
-          if (this.context.state === 'running') this.syncClock();
-        };
-        if (this.context.state === 'running') this.syncClock();
-      });
+      try {
+        this.context = this.makeContext();
+      } catch (error) {
+        this.giveUp(error);
+        return;
+      }
+      const context = this.context;
+      this.resume();
+      // An insecure page has no audioWorklet: a failure like a refused module.
+      const worklet = Promise.resolve().then(() => context.audioWorklet.addModule('player-worklet.js'));
+      Promise.all([worklet, this.playerModule(context.sampleRate)])
+        .then(([, wasm]) => {
+          if (this.context !== context) return;
+          this.node = new AudioWorkletNode(context, 'qtx-player', {
+            numberOfInputs: 0,
+            outputChannelCount: [1],
+            processorOptions: { wasm },
+          });
+          this.node.onprocessorerror = () => this.giveUp(new Error('the player stopped with an error'));
+          this.node.port.onmessage = (e) => {
+            const reply = this.replies.get(e.data.id);
+            this.replies.delete(e.data.id);
+            if (reply) reply(e.data);
+          };
+          this.node.connect(context.destination);
+          for (const m of this.waiting) this.node.port.postMessage(m);
+          this.waiting = [];
+          context.onstatechange = () => {
+            if (context.state === 'running' && this.node) this.syncClock();
+          };
+          if (context.state === 'running') this.syncClock();
+        })
+        .catch((error) => this.giveUp(error));
     },
 
     // What the worklet's player is doing and how loud its output is.
@@ -314,6 +374,9 @@
     running: () => running !== null,
     ended: () => !endedLine.hidden,
     audioState: () => audio.state(),
+    // True once the page has said there is no sound (also the event
+    // 'qtx-no-sound' on window).
+    noSound: () => noSoundLine.textContent !== '',
     keyBytesIn: () => keyBytesIn,
     pressKey,
     typeText,
