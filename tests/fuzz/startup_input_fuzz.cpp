@@ -1,7 +1,7 @@
 // Any bytes from the terminal, as the start-up probes meet them and then as
 // keys: the first byte says how many go to the probes. The probes end on
-// what they are given (answers, keys, or the terminal gone), and every key
-// delivered is a PC key's bytes.
+// what they are given (answers, keys, or the terminal gone) without waiting
+// for more, and every key delivered is a PC key's bytes.
 #include "pc_keys.h"
 #include "startup_probes.h"
 #include "tty_io.h"
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     in.open(probe_fd);
     const term::StartPlace place = term::probe_start(in, screen);
     close(probe_fd);
-    if (place.answered == place.gone) fail("the probes neither answered nor lost the terminal");
+    // The input ends, so the probes either had their answers or saw it end.
+    if (!place.answered && !place.gone) fail("the probes waited on a terminal that had closed");
 
     std::vector<unsigned char> keys = in.take_early_keys();
     const int keys_fd = input_of(data + 1 + to_probes, size - 1 - to_probes);
