@@ -15,3 +15,6 @@ int save_it(const char *filename);
 
 // The song 0..9 that a random value 0..32767 picks.
 int song_number(int r);
+
+// The opening song, picked at random from the clock's second.
+int random_song();

@@ -2,6 +2,7 @@
 
 #include "last_words.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -45,21 +46,22 @@ int write_all(int fd, const unsigned char *data, std::size_t size) {
     return 0;
 }
 
-// Makes the rename itself durable; the file is already in place, so a
-// failure here is not reported.
-void sync_directory_of(const std::string &name) {
-    std::string::size_type slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 6;
+
+// The folder of `path` ("." when it names none) and its last part.
+std::string folder_of(const std::string &path) {
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+std::string base_of(const std::string &path) {
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // ".NAME.xxxxxx" beside `path`, with six random letters and digits.
 std::string fresh_name_beside(const std::string &path) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[kRandomLetters] = {};
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL ^
                             static_cast<unsigned long>(time(nullptr)) ^
@@ -72,9 +74,60 @@ std::string fresh_name_beside(const std::string &path) {
     std::string suffix = ".";
     for (unsigned char r : random)
         suffix += kLetters[r % (sizeof kLetters - 1)];
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return "." + path + suffix;
-    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + suffix;
+    std::string dir = path.rfind('/') == std::string::npos ? "" : folder_of(path);
+    return dir + "." + base_of(path) + suffix;
+}
+
+// Whether `entry` is a name fresh_name_beside gives for a file called `base`.
+bool is_fresh_name_of(const char *entry, const std::string &base) {
+    const std::size_t length = std::strlen(entry);
+    if (length != base.size() + 2 + kRandomLetters || entry[0] != '.' ||
+        base.compare(0, base.size(), entry + 1, base.size()) != 0 || entry[base.size() + 1] != '.')
+        return false;
+    for (const char *c = entry + base.size() + 2; *c; ++c)
+        if (!std::strchr(kLetters, *c)) return false;
+    return true;
+}
+
+// When this run started: an unfinished file from before then belongs to a
+// save that was killed where no handler runs (SIGKILL, a power cut). On the
+// coarse clock that file times are taken from, so that a file made just
+// after the start never counts as older.
+const timespec program_start = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return t;
+}();
+
+bool before_program_start(const timespec &t) {
+    return t.tv_sec < program_start.tv_sec ||
+           (t.tv_sec == program_start.tv_sec && t.tv_nsec < program_start.tv_nsec);
+}
+
+// Removes what such saves of `path` left beside it: regular files of the
+// fresh name's pattern, the saver's own, older than this run. A file of
+// another's, a newer one (another program saving now) or anything else stays.
+void remove_stale_unfinished(const std::string &path) {
+    DIR *dir = opendir(folder_of(path).c_str());
+    if (!dir) return;
+    const std::string base = base_of(path);
+    while (const dirent *e = readdir(dir)) {
+        if (!is_fresh_name_of(e->d_name, base)) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && before_program_start(st.st_mtim))
+            unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// Makes the rename itself durable; the file is already in place, so a
+// failure here is not reported.
+void sync_directory_of(const std::string &name) {
+    int fd = open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 // Creates the fresh file under a name a signal handler already knows.
@@ -115,6 +168,7 @@ int save_file(const char *name, const unsigned char *data, std::size_t size) {
     }
 
     std::string path(name);
+    remove_stale_unfinished(path);
     int fd = -1;
     int error = create_unfinished(path, fd);
     if (error != 0) return error;

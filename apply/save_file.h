@@ -10,5 +10,7 @@
 // never followed; an existing file that may not be written is left alone. A
 // replaced file keeps its mode, and its owner and group where the saver may
 // set them. Returns 0, or the errno value of the first thing that failed;
-// nothing new is left behind then.
+// nothing new is left behind then. The fresh files that saves of `name` in
+// earlier runs left when they were killed outright (the saver's own, of the
+// fresh name's pattern) are removed first.
 int save_file(const char *name, const unsigned char *data, std::size_t size);

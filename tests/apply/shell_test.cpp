@@ -4,10 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <string>
 
 using namespace harness;
+
+namespace {
+
+// The second the program reads from the clock, where a test sets it; -1
+// gives the real one.
+time_t clock_second = -1;
+
+} // namespace
+
+// The program's own time() is this one in this test's program.
+extern "C" time_t time(time_t *t) {
+    time_t now = clock_second;
+    if (now < 0) {
+        timespec ts{};
+        syscall(SYS_clock_gettime, CLOCK_REALTIME, &ts);
+        now = ts.tv_sec;
+    }
+    if (t) *t = now;
+    return now;
+}
 
 namespace {
 
@@ -141,6 +166,24 @@ TEST(SongNumber, EverySongReachableNoneOutsideEvenlySpread) {
     EXPECT_EQ(song_number(3276), 0);
     EXPECT_EQ(song_number(3277), 1);
     EXPECT_EQ(song_number(32767), 9);
+}
+
+// Started in any second of a day and a half (the pick's seed takes the
+// clock's low 16 bits), every song opens, none much more often than another.
+TEST(SongNumber, TheOpeningSongIsSpreadOverAllTen) {
+    std::array<int, 10> count{};
+    const time_t start = 1700000000;
+    for (time_t second = start; second < start + 65536; ++second) {
+        clock_second = second;
+        int s = random_song();
+        ASSERT_GE(s, 0) << second;
+        ASSERT_LE(s, 9) << second;
+        count[static_cast<size_t>(s)]++;
+    }
+    clock_second = -1;
+    const auto [fewest, most] = std::minmax_element(count.begin(), count.end());
+    EXPECT_GE(*fewest, 65536 / 10 * 9 / 10) << "song " << fewest - count.begin();
+    EXPECT_LE(*most, 65536 / 10 * 11 / 10) << "song " << most - count.begin();
 }
 
 struct MenuCase {

@@ -1,10 +1,14 @@
-// A form answered "Y" against a hang-up, a file size limit and a standard
-// output nobody reads.
+// A form answered "Y" against a hang-up, a file size limit, a kill in the
+// middle of the save and a standard output nobody reads.
 #include "apply_session.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using namespace apply_session;
 using pty_vterm::Terminal;
@@ -48,6 +52,33 @@ TEST(SaveAgainstTheWorld, FileSizeLimitIsADiskFullAndTheOldFormStays) {
     EXPECT_TRUE(t.running());
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
     EXPECT_EQ(dir.read("COURIER.QTX"), "an older form");
+}
+
+// SIGKILL while the fresh file waits to be flushed: no handler runs, so the
+// file stays, and the next save of the form is what removes it.
+TEST(SaveAgainstTheWorld, TheNextSaveRemovesWhatAKilledSaveLeft) {
+    TempDir dir;
+    dir.write("COURIER.QTX", "an older form");
+    {
+        Terminal t(50, 80);
+        ASSERT_TRUE(t.spawn({"strace", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                             "inject=fsync:signal=KILL:when=1", APPLY_PROGRAM},
+                            program_options(dir.path())));
+        answer_yes(t);
+        ASSERT_TRUE(t.wait_exit(5000)) << t.screen_text();
+        EXPECT_EQ(t.term_signal(), SIGKILL);
+    }
+    const std::vector<std::string> left = dir.entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".COURIER.QTX.", 0), 0u) << left[0];
+    EXPECT_EQ(dir.read("COURIER.QTX"), "an older form");
+
+    Terminal t(50, 80);
+    ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
+    answer_yes(t);
+    ASSERT_TRUE(t.wait_for_text(ROLE_MENU, 6000)) << t.screen_text();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"COURIER.QTX"});
+    EXPECT_NE(dir.read("COURIER.QTX").find("ZEPHYR"), std::string::npos);
 }
 
 TEST(SaveAgainstTheWorld, StandardOutputNobodyReadsEndsNormally) {

@@ -1,6 +1,7 @@
 // The glyph table writer: PSF 1 and 2, Unicode tables, patches, bad input;
 // and the committed tables, made again from the console fonts.
 #include "cp437.h"
+#include "psf_font.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -184,6 +186,20 @@ TEST_F(PsfGlyphs, RefusesWhatItCannotUse) {
     for (const auto &c : cases) {
         EXPECT_EQ(run(c.args), c.status) << c.args;
         EXPECT_FALSE(fs::exists(out())) << c.args;
+    }
+}
+
+TEST_F(PsfGlyphs, AFontOfFewerThan256GlyphsIsRefusedByName) {
+    Bytes d;
+    for (uint32_t v : {0x864AB572u, 0u, 32u, 0u, 100u, 8u, 8u, 8u})
+        put32(d, v);
+    d.resize(d.size() + 100 * 8, 0x3C);
+    const qtx::tools::Font font = qtx::tools::parse_psf(d, "small.psf");
+    try {
+        qtx::tools::glyph_for(font, 0x9B, false, "small.psf");
+        FAIL() << "no glyph 0x9B in a font of 100";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("small.psf: ", 0), 0u) << e.what();
     }
 }
 

@@ -4,6 +4,7 @@
 // in code page order. Patches take single glyphs from other fonts, by position.
 // The tables it writes are committed under console/vga; this regenerates them.
 #include "cp437.h"
+#include "psf_font.h"
 #include "tool_main.h"
 
 #include <zlib.h>
@@ -20,14 +21,6 @@
 namespace qtx::tools {
 namespace {
 
-using Glyph = std::vector<unsigned char>;
-
-struct Font {
-    int height = 0;
-    std::vector<Glyph> glyphs;
-    std::map<char32_t, int> by_unicode; // first glyph that shows a code point
-};
-
 std::vector<unsigned char> read_file(const std::string &path) {
     gzFile f = gzopen(path.c_str(), "rb"); // reads plain files as they are
     if (!f) throw std::runtime_error(path + ": cannot open");
@@ -40,94 +33,6 @@ std::vector<unsigned char> read_file(const std::string &path) {
     gzclose(f);
     if (bad) throw std::runtime_error(path + ": not a readable gzip file");
     return out;
-}
-
-uint32_t le32(const std::vector<unsigned char> &d, size_t at) {
-    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
-Font load(const std::string &path) {
-    std::vector<unsigned char> d = read_file(path);
-    Font f;
-    auto need = [&](size_t n) {
-        if (d.size() < n) throw std::runtime_error(path + ": truncated font");
-    };
-    need(4);
-    size_t pos;
-    int count, bytes_per_glyph;
-    bool has_table;
-    bool utf8_table;
-    if (d[0] == 0x36 && d[1] == 0x04) {
-        count = (d[2] & 1) ? 512 : 256;
-        has_table = d[2] & 6;
-        f.height = d[3];
-        bytes_per_glyph = f.height;
-        pos = 4;
-        utf8_table = false;
-    } else if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
-        uint32_t header = le32(d, 8), flags = le32(d, 12);
-        count = static_cast<int>(le32(d, 16));
-        bytes_per_glyph = static_cast<int>(le32(d, 20));
-        f.height = static_cast<int>(le32(d, 24));
-        if (le32(d, 28) != 8 || count < 1 || count > 4096 || bytes_per_glyph != f.height)
-            throw std::runtime_error(path + ": only 8-pixel-wide fonts are supported");
-        has_table = flags & 1;
-        pos = header;
-        utf8_table = true;
-    } else {
-        throw std::runtime_error(path + ": not a PSF font");
-    }
-    if (f.height < 1 || f.height > 32) throw std::runtime_error(path + ": odd glyph height");
-    need(pos + static_cast<size_t>(count * bytes_per_glyph));
-    for (int i = 0; i < count; ++i) {
-        auto at = d.begin() + static_cast<long>(pos) + i * bytes_per_glyph;
-        f.glyphs.emplace_back(at, at + f.height);
-    }
-    pos += static_cast<size_t>(count * bytes_per_glyph);
-    if (!has_table) return f;
-    for (int i = 0; i < count && pos < d.size();) {
-        char32_t u;
-        if (!utf8_table) {
-            need(pos + 2);
-            u = d[pos] | d[pos + 1] << 8;
-            pos += 2;
-            if (u == 0xFFFF) {
-                ++i;
-                continue;
-            }
-            if (u == 0xFFFE) continue; // sequences follow: not single glyphs
-        } else {
-            if (d[pos] == 0xFF) {
-                ++i;
-                ++pos;
-                continue;
-            }
-            if (d[pos] == 0xFE) {
-                ++pos;
-                continue;
-            }
-            std::string s(d.begin() + static_cast<long>(pos),
-                          d.begin() + static_cast<long>(std::min(d.size(), pos + 4)));
-            size_t p = 0;
-            if (!cp437::decode_utf8(s, p, u))
-                throw std::runtime_error(path + ": bad Unicode table");
-            pos += p;
-        }
-        f.by_unicode.emplace(u, i);
-    }
-    return f;
-}
-
-Glyph glyph_for(const Font &f, int code, bool code_order, const std::string &path) {
-    if (code_order || f.by_unicode.empty()) return f.glyphs.at(static_cast<size_t>(code));
-    auto it = f.by_unicode.find(cp437::kToUnicode[code]);
-    if (it == f.by_unicode.end()) {
-        char buf[64];
-        snprintf(buf, sizeof buf, ": no glyph for code 0x%02X (U+%04X)", code,
-                 static_cast<unsigned>(cp437::kToUnicode[code]));
-        throw std::runtime_error(path + buf);
-    }
-    return f.glyphs[static_cast<size_t>(it->second)];
 }
 
 std::string base_name(const std::string &path) {
@@ -233,7 +138,7 @@ int run(int argc, char **argv) {
                         "--out OUT.cpp\n");
         return 2;
     }
-    Font font = load(font_path);
+    Font font = parse_psf(read_file(font_path), font_path);
     if (font.height != height)
         throw std::runtime_error(font_path + ": glyphs are " + std::to_string(font.height) +
                                  " rows high");
@@ -244,7 +149,7 @@ int run(int argc, char **argv) {
                                   (patches.empty() ? "." : ", but for:")};
     for (const auto &text : patches) {
         Patch p = parse_patch(text);
-        Font other = load(p.font);
+        Font other = parse_psf(read_file(p.font), p.font);
         if (other.height != height || p.index >= static_cast<int>(other.glyphs.size()))
             throw std::runtime_error("patch '" + text + "' does not fit");
         table[static_cast<size_t>(p.code)] = other.glyphs[static_cast<size_t>(p.index)];

@@ -13,6 +13,12 @@ namespace qtx::tools {
 
 namespace {
 
+// Where the stored record keeps what the checker holds it to.
+constexpr std::size_t kFeedbackConnectionByte = 8;
+constexpr std::size_t kCarrierWaveByte = 9;
+constexpr std::size_t kModulatorWaveByte = 10;
+constexpr int kHighestWave = 3;
+
 struct Operator {
     std::optional<int> mult, level, attack, decay, sustain, release, wave, ksl;
     std::uint8_t switches = 0; // the flag byte's AM, VIB, EG and KSR bits
@@ -42,7 +48,7 @@ constexpr Setting<Operator> operator_settings[] = {
     {"decay", 0, 15, &Operator::decay},
     {"sustain", 0, 15, &Operator::sustain},
     {"release", 0, 15, &Operator::release},
-    {"wave", 0, 3, &Operator::wave},
+    {"wave", 0, kHighestWave, &Operator::wave},
     {"ksl", 0, 3, &Operator::ksl},
 };
 constexpr std::size_t kRequiredSettings = 6;
@@ -163,9 +169,10 @@ class Reader {
         return n;
     }
 
+    // The stored record, held to what the module checker lets a module hold.
     void read_bytes(const Token &w) {
         InstrumentRecord r{};
-        for (std::uint8_t &b : r) {
+        for (std::size_t k = 0; k < r.size(); ++k) {
             if (i_ + 1 >= words_.size()) {
                 error(w, "'bytes' needs " + std::to_string(r.size()) + " hex bytes");
                 return;
@@ -176,7 +183,17 @@ class Reader {
                 error(v, "'" + v.text + "' is not a hex byte");
                 return;
             }
-            b = static_cast<std::uint8_t>(*byte);
+            if (k == kFeedbackConnectionByte && (*byte & 0xF0)) {
+                error(v, "the feedback/connection byte holds the feedback and the connection in "
+                         "bits 3-0, not " +
+                             v.text);
+                return;
+            }
+            if ((k == kCarrierWaveByte || k == kModulatorWaveByte) && *byte > kHighestWave) {
+                error(v, "waveforms go up to " + std::to_string(kHighestWave) + ", not " + v.text);
+                return;
+            }
+            r[k] = static_cast<std::uint8_t>(*byte);
         }
         raw = r;
     }
