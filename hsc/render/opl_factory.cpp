@@ -13,7 +13,7 @@ namespace hsc {
 std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
     switch (emulator) {
     case Emulator::kNuked:
-        return std::make_unique<NukedOpl2>(rate);
+        return std::make_unique<NukedOpl2>();
     case Emulator::kNukedOpl3:
         return std::make_unique<CNemuopl>(rate);
     case Emulator::kWoody:

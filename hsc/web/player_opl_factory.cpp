@@ -15,7 +15,7 @@ namespace hsc {
 std::unique_ptr<Copl> make_opl(Emulator emulator, int rate) {
     if (emulator != kPlayerEmulator) return nullptr;
     if constexpr (kPlayerEmulator == Emulator::kNuked)
-        return std::make_unique<NukedOpl2>(rate);
+        return std::make_unique<NukedOpl2>();
     else if constexpr (kPlayerEmulator == Emulator::kNukedOpl3)
         return std::make_unique<CNemuopl>(rate);
     else if constexpr (kPlayerEmulator == Emulator::kWoody)
