@@ -7,6 +7,7 @@
 #include "process_cpu.h"
 #include "signal_compare.h"
 
+#include "emulators.h"
 #include "song_renderer.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct Setting {
 };
 
 std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &song) {
-    hsc::SongRenderer player(kRate, s.emulator);
+    hsc::SongRenderer player(kRate, hsc::chip_maker(s.emulator));
     player.play(song.data(), false);
     std::vector<std::int16_t> out(static_cast<std::size_t>(kRenderSeconds * kRate));
     constexpr std::size_t kBuffer = 512;

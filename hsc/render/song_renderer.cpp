@@ -1,5 +1,6 @@
 #include "song_renderer.h"
 
+#include "nuked_opl2.h"
 #include "playable_copy.h"
 #include "zeroed_hsc_player.h"
 
@@ -31,13 +32,13 @@ constexpr std::uint64_t kTickUnits = static_cast<std::uint64_t>(kChipRate) * kTi
 } // namespace
 
 struct SongRenderer::Song {
-    Song(Emulator emulator, int rate) : chip(emulator, rate), player(&chip.opl()) {}
-    OplChip chip;
+    explicit Song(std::unique_ptr<Copl> opl) : chip(std::move(opl)), player(chip.get()) {}
+    std::unique_ptr<Copl> chip;
     ZeroedHscPlayer player;
 };
 
-SongRenderer::SongRenderer(int rate, Emulator emulator)
-    : emulator_(emulator), rate_(rate), resampler_(make_resampler(rate)) {}
+SongRenderer::SongRenderer(int rate, ChipMaker make_chip)
+    : make_chip_(std::move(make_chip)), rate_(rate), resampler_(make_resampler(rate)) {}
 
 // At the chip's own rate the output is the chip's frames as they are.
 std::unique_ptr<ChipResampler> SongRenderer::make_resampler(int rate) {
@@ -73,7 +74,7 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     song_.reset();
     clear_resampler();
     if (!bytes.empty()) {
-        song_ = std::make_unique<Song>(emulator_, kChipRate);
+        song_ = std::make_unique<Song>(make_chip_ ? make_chip_() : std::make_unique<NukedOpl2>());
         // The loader insists on the extension even for memory streams.
         if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
@@ -120,7 +121,7 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
         std::fill(out, out + frames, 0);
         return;
     }
-    song_->chip.generate(out, frames);
+    song_->chip->update(out, static_cast<int>(frames));
     if (counts_.fade_step == 0) return;
     const int level = kFadeSteps - counts_.fade_step;
     for (std::size_t i = 0; i < frames; ++i)

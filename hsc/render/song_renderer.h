@@ -5,12 +5,14 @@
 #pragma once
 
 #include "chip_resampler.h"
-#include "opl_chip.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+
+class Copl;
 
 namespace hsc {
 
@@ -45,7 +47,12 @@ struct PlayerState : PlayerCounts {
 
 class SongRenderer {
   public:
-    explicit SongRenderer(int rate, Emulator emulator = kPlayerEmulator);
+    // Makes the chip a song plays on, at the chip's own rate and one sample a
+    // frame; a measurement may play on another emulator (hsc/emulators).
+    using ChipMaker = std::function<std::unique_ptr<Copl>()>;
+
+    // On the player's own chip (nuked_opl2.h) unless told otherwise.
+    explicit SongRenderer(int rate, ChipMaker make_chip = {});
     ~SongRenderer();
     SongRenderer(const SongRenderer &) = delete;
     SongRenderer &operator=(const SongRenderer &) = delete;
@@ -68,7 +75,6 @@ class SongRenderer {
 
     PlayerState state() const;
     int rate() const;
-    Emulator emulator() const { return emulator_; }
 
   private:
     struct Song;
@@ -79,7 +85,7 @@ class SongRenderer {
     std::unique_ptr<ChipResampler> make_resampler(int rate);
     void clear_resampler();
 
-    const Emulator emulator_;
+    const ChipMaker make_chip_;
 
     mutable std::mutex mutex_;
     int rate_;

@@ -1,5 +1,6 @@
 // The player's emulator against AdPlug's unmodified one, and renders that
 // repeat whatever the memory they are made in held before.
+#include "emulators.h"
 #include "module_builder.h"
 #include "song_renderer.h"
 #include "test_songs.h"
@@ -41,7 +42,7 @@ void dirty_the_heap() {
 // The song at the chip's own rate from its start to the end of its first
 // pass, as the player plays it.
 std::vector<std::int16_t> first_pass(Emulator emulator, const std::vector<std::uint8_t> &module) {
-    hsc::SongRenderer player(hsc::kChipRate, emulator);
+    hsc::SongRenderer player(hsc::kChipRate, hsc::chip_maker(emulator));
     EXPECT_TRUE(player.play(module.data(), false));
     std::vector<std::int16_t> out;
     constexpr std::size_t kSecond = hsc::kChipRate;
@@ -104,7 +105,7 @@ TEST(PlayerStart, ASlideBeforeAChannelsFirstNoteStaysSilentWhateverTheHeapHeld) 
     const auto module = m.image();
     for (Emulator emulator : hsc::kAllEmulators) {
         dirty_the_heap();
-        hsc::SongRenderer player(hsc::kChipRate, emulator);
+        hsc::SongRenderer player(hsc::kChipRate, hsc::chip_maker(emulator));
         ASSERT_TRUE(player.play(module.data(), false));
         std::vector<std::int16_t> out(hsc::kChipRate / 2);
         player.render(out.data(), out.size());
