@@ -5,12 +5,12 @@
 #pragma once
 
 #include "chip_resampler.h"
+#include "turn_lock.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class Copl;
 
@@ -26,6 +26,8 @@ constexpr int kChipRate = 49716;
 constexpr int kProgramRate = 48000;
 // The fade lowers the level by one of this many equal steps a tick.
 constexpr int kFadeSteps = 63;
+// render() takes the lock for this many frames at a time.
+constexpr std::size_t kRenderPiece = 256;
 
 // What the player counts as it plays.
 struct PlayerCounts {
@@ -75,9 +77,13 @@ class SongRenderer {
 
     PlayerState state() const;
     int rate() const;
+    // The most frames render() made while a call from another thread waited
+    // for its turn: one piece (kRenderPiece) at most.
+    std::uint64_t longest_wait_frames() const;
 
   private:
     struct Song;
+    class Turn;
 
     void work_tick();
     void chip_frames(std::int16_t *out, std::size_t frames);
@@ -87,7 +93,8 @@ class SongRenderer {
 
     const ChipMaker make_chip_;
 
-    mutable std::mutex mutex_;
+    mutable TurnLock lock_;
+    mutable std::uint64_t longest_wait_frames_ = 0;
     int rate_;
     std::unique_ptr<ChipResampler> resampler_; // none at the chip's rate
     std::unique_ptr<Song> song_;
