@@ -20,9 +20,12 @@ echo "== music in the background"
 "$b/hsc_background_cpu" 5
 
 # The page's players of this tree, then the build before.
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQTX_WERROR=ON \
-    -DQTX_HOST_TOOLS="$PWD/build/bin" >/dev/null
-cmake --build build-web -j "$(nproc)" --target qtx_player qtx_player_resampling >/dev/null
+mkdir -p build-web
+{
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQTX_WERROR=ON \
+        -DQTX_HOST_TOOLS="$PWD/build/bin"
+    cmake --build build-web -j "$(nproc)" --target qtx_player qtx_player_resampling
+} >build-web/players.log 2>&1 || { tail -20 build-web/players.log >&2; exit 1; }
 bench/hsc/landed_build.sh --web "$landed"
 
 programs=("$landed/build/bin/apply" "$b/apply" "$b/hsc_silence_floor")
