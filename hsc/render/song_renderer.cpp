@@ -85,8 +85,8 @@ SongRenderer::~SongRenderer() = default;
 
 bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     std::vector<std::uint8_t> bytes = playable_copy(module);
-    // Loading takes about 0.2 ms, and the emulators share tables between their
-    // instances: build the new chip and drop the old one while no frame renders.
+    // Some emulators share tables between their instances: build the new chip
+    // and drop the old one while no frame renders.
     Turn turn(*this);
     song_.reset();
     clear_resampler();
@@ -145,8 +145,8 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
         out[i] = static_cast<std::int16_t>(out[i] * level / kFadeSteps);
 }
 
-// In pieces, each under the lock: a buffer of the slower emulators takes a
-// while, and a call from the program waits for one piece at most.
+// In pieces, each a turn under the lock: a call from the program that asks
+// meanwhile comes next, so it waits for one piece at most.
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
     for (std::size_t at = 0; at < frames; at += kRenderPiece) {
         const std::size_t n = std::min(kRenderPiece, frames - at);
