@@ -1,5 +1,11 @@
 // The background music player: HSC-Tracker modules on an OPL2 FM chip,
 // played from a constant module image while the program goes on.
+//
+// Which player answers these calls is chosen at link time, by the one file
+// linked that defines them:
+//   hsc/player/player_calls.cpp            the sound device (hsc_player), on the desktop
+//   hsc/web/player_calls_web.cpp           messages to the page's audio thread (hsc_web_calls)
+//   tests/apply/doubles/recording_player.cpp  a log of the calls, for the programs' tests
 #pragma once
 
 #ifdef __cplusplus

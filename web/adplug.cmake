@@ -1,5 +1,5 @@
 # AdPlug and libbinio for WebAssembly, from Debian's source packages: only
-# the HSC player and the emulator the player uses.
+# the HSC player.
 # Defines `adplug_hsc` (headers as <adplug/...> and <binstr.h>, as installed).
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/debian_sources.cmake)
@@ -26,25 +26,9 @@ endforeach()
 file(GLOB adplug_headers ${adplug_dir}/*.h)
 file(COPY ${adplug_headers} DESTINATION ${include_dir}/adplug)
 
-# The emulator the desktop player uses, read from the player's own header so
-# that both always play through the same one.
-file(STRINGS ${PROJECT_SOURCE_DIR}/hsc/render/emulator.h emulator_line
-     REGEX "constexpr Emulator kPlayerEmulator = Emulator::k[A-Za-z0-9]+")
-string(REGEX MATCH "Emulator::k[A-Za-z0-9]+" player_emulator "${emulator_line}")
-string(REPLACE "Emulator::k" "" player_emulator "${player_emulator}")
-string(TOLOWER "${player_emulator}" player_emulator)
-# Nuked reduced to an OPL2 is the project's own copy (third_party/nuked_opl):
-# nothing of AdPlug's.
-set(emulator_sources_nuked "")
-set(emulator_sources_nukedopl3 nukedopl.c nemuopl.cpp)
-set(emulator_sources_woody woodyopl.cpp)
-set(emulator_sources_ken adlibemu.c)
-set(emulator_sources_mame fmopl.c temuopl.cpp)
-if(NOT DEFINED emulator_sources_${player_emulator})
-  message(FATAL_ERROR "No AdPlug sources known for the player's emulator '${player_emulator}'")
-endif()
-
-set(adplug_sources hsc.cpp player.cpp fprovide.cpp debug.c ${emulator_sources_${player_emulator}})
+# The player plays on its own chip (third_party/nuked_opl): none of AdPlug's
+# emulators is built.
+set(adplug_sources hsc.cpp player.cpp fprovide.cpp debug.c)
 list(TRANSFORM adplug_sources PREPEND ${adplug_dir}/)
 add_library(adplug_hsc STATIC ${adplug_sources} ${binio_dir}/binio.cpp ${binio_dir}/binstr.cpp
                               ${binio_dir}/binfile.cpp ${PROJECT_SOURCE_DIR}/web/adplug_no_database.cpp)

@@ -3,6 +3,7 @@
 // Without a sound device it runs itself again on SDL's dummy driver, whose
 // callback keeps real-time pace, so the player still does all its work.
 #include "bench_songs.h"
+#include "process_cpu.h"
 
 #include "audio_device.h"
 #include "hsc.h"
@@ -18,6 +19,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +54,18 @@ double offline_share(const std::vector<std::uint8_t> &song, double seconds) {
     return (cpu_seconds() - cpu) / seconds;
 }
 
+// Microseconds each of `rounds` calls takes, spread over the callback's cycle.
+template <class Call> bench::Spread call_micros(Call &&call, int rounds) {
+    std::vector<double> micros;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = Clock::now();
+        call();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return bench::spread_of(micros);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -67,7 +82,10 @@ int main(int argc, char **argv) {
     }
 
     // Opens the device; the song stays off for the first measurement.
+    const auto first_start = Clock::now();
     PlayMode(0, 1, song.data());
+    const double first_play =
+        std::chrono::duration<double, std::micro>(Clock::now() - first_start).count();
     StopFMM();
     while (hsc::audio_device_state() == hsc::DeviceState::kOpening)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -83,10 +101,16 @@ int main(int argc, char **argv) {
     const double idle = share_while_sleeping(seconds);
     PlayMode(0, 1, song.data());
     const double playing = share_while_sleeping(seconds);
+    // The calls while the callback renders: none waits for more than a piece.
+    constexpr int kCalls = 100;
+    const bench::Spread fade_call = call_micros([] { FadeFMM(); }, kCalls);
+    const bench::Spread poll_call = call_micros([] { PollFMM(); }, kCalls);
+    const bench::Spread play_call = call_micros([&] { PlayMode(0, 1, song.data()); }, kCalls);
     FadeFMM();
     std::this_thread::sleep_for(std::chrono::duration<double>(63 / 18.2065));
     const double faded = share_while_sleeping(seconds);
     StopFMM();
+    const bench::Spread stop_call = call_micros([] { StopFMM(); }, kCalls);
     const double offline = offline_share(song, seconds);
 
     std::printf("Sound device: SDL driver %s, %d Hz, %d frames a buffer (%.1f ms)\n",
@@ -100,5 +124,18 @@ int main(int argc, char **argv) {
     std::printf("  offline render alone     %7.3f %%\n", offline * 100);
     std::printf("Goal: song playing at most 2 %% of one core: %s\n",
                 playing <= 0.02 ? "met" : "NOT met");
+    std::printf("Wall time of the calls while the song plays, microseconds, min / median / max "
+                "of %d:\n",
+                kCalls);
+    const std::pair<const char *, bench::Spread> calls[] = {{"PlayMode", play_call},
+                                                            {"FadeFMM", fade_call},
+                                                            {"PollFMM", poll_call},
+                                                            {"StopFMM", stop_call}};
+    for (const auto &[name, spread] : calls)
+        std::printf("  %-9s %s\n", name, bench::show(spread, 1).c_str());
+    std::printf("  the first PlayMode, which opens the device: %.1f\n", first_play);
+    std::printf("The most frames rendered while a call waited: %llu (a piece is %zu)\n",
+                static_cast<unsigned long long>(hsc::program_player().longest_wait_frames()),
+                hsc::kRenderPiece);
     return 0;
 }

@@ -7,12 +7,15 @@
 #include "process_cpu.h"
 #include "signal_compare.h"
 
+#include "emulators.h"
+#include "landed_chip.h"
 #include "song_renderer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -24,12 +27,17 @@ constexpr int kRate = hsc::kProgramRate;
 constexpr int kCpuRounds = 5;
 
 struct Setting {
-    hsc::Emulator emulator;
-    std::string label() const { return std::string(hsc::emulator_name(emulator)); }
+    std::string name;
+    hsc::SongRenderer::ChipMaker chip;
+    std::string label() const { return name; }
 };
 
-std::vector<std::int16_t> render(Setting s, const std::vector<std::uint8_t> &song) {
-    hsc::SongRenderer player(kRate, s.emulator);
+Setting setting(hsc::Emulator e) {
+    return {std::string(hsc::emulator_name(e)), hsc::chip_maker(e)};
+}
+
+std::vector<std::int16_t> render(const Setting &s, const std::vector<std::uint8_t> &song) {
+    hsc::SongRenderer player(kRate, s.chip);
     player.play(song.data(), false);
     std::vector<std::int16_t> out(static_cast<std::size_t>(kRenderSeconds * kRate));
     constexpr std::size_t kBuffer = 512;
@@ -47,7 +55,7 @@ double thread_cpu_ns() {
 }
 
 // Share of one core per second of audio over all the songs.
-double cpu_share(Setting s, const std::vector<BenchSong> &songs) {
+double cpu_share(const Setting &s, const std::vector<BenchSong> &songs) {
     const double start = thread_cpu_ns();
     for (const BenchSong &song : songs)
         render(s, song.image);
@@ -66,11 +74,11 @@ int main(int argc, char **argv) {
             {name.substr(name.find_last_of('/') + 1), {std::istreambuf_iterator<char>(in), {}}});
     }
 
-    const Setting reference{hsc::Emulator::kNuked};
-    const Setting player{hsc::kPlayerEmulator};
+    const Setting reference = setting(hsc::kPlayerEmulator);
     std::vector<Setting> candidates;
+    if (auto landed = hsc::landed_chip()) candidates.push_back({"nuked-landed", landed});
     for (hsc::Emulator e : hsc::kAllEmulators)
-        if (e != hsc::Emulator::kNuked) candidates.push_back({e});
+        if (e != hsc::kPlayerEmulator) candidates.push_back(setting(e));
 
     std::printf("Faithfulness to %s over %.0f s a song, level-matched; every emulator runs at "
                 "%d Hz, resampled to %d Hz:\n",
@@ -95,9 +103,7 @@ int main(int argc, char **argv) {
 
     std::vector<Setting> all = {reference};
     all.insert(all.end(), candidates.begin(), candidates.end());
-    std::size_t player_index = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].emulator == player.emulator) player_index = i;
+    const std::size_t player_index = 0;
     std::printf("\n\nCPU per second of audio over all %zu songs, share of one core, min / median "
                 "/ max of %d rounds (%s at the start",
                 songs.size(), kCpuRounds, bench::machine_load().c_str());
@@ -108,7 +114,7 @@ int main(int argc, char **argv) {
             shares[i].push_back(cpu_share(all[i], songs));
         }
     std::printf(", %s at the end); ratio to the player's %s, round by round:\n",
-                bench::machine_load().c_str(), player.label().c_str());
+                bench::machine_load().c_str(), reference.label().c_str());
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::vector<double> ratio;
         for (int round = 0; round < kCpuRounds; ++round)
@@ -118,5 +124,24 @@ int main(int argc, char **argv) {
                     share.min * 100, share.median * 100, share.max * 100,
                     bench::spread_of(ratio).median);
     }
+
+    // The player's chip against the landed one and against MAME's, the
+    // cheapest of the others.
+    const auto ratio_to = [&](const std::string &name) -> std::optional<bench::Spread> {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].name != name) continue;
+            std::vector<double> ratio;
+            for (int round = 0; round < kCpuRounds; ++round)
+                ratio.push_back(shares[player_index][round] / shares[i][round]);
+            return bench::spread_of(ratio);
+        }
+        return std::nullopt;
+    };
+    if (const auto r = ratio_to("nuked-landed"))
+        std::printf("the player's chip against the landed one: %.2fx (%.2f-%.2fx), goal 0.5x: %s\n",
+                    r->median, r->min, r->max, r->median <= 0.5 ? "met" : "NOT met");
+    if (const auto r = ratio_to("mame"))
+        std::printf("the player's chip against MAME's: %.2fx (%.2f-%.2fx), goal within 1.5x: %s\n",
+                    r->median, r->min, r->max, r->median <= 1.5 ? "met" : "NOT met");
     return 0;
 }

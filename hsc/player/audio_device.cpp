@@ -17,14 +17,6 @@ namespace hsc {
 
 namespace {
 
-// A measurement may build the device's player on another emulator (bench/hsc).
-// Read here only: the headers stay the same in every file of a program.
-#ifdef QTX_PLAYER_EMULATOR
-constexpr Emulator kDeviceEmulator = Emulator::QTX_PLAYER_EMULATOR;
-#else
-constexpr Emulator kDeviceEmulator = kPlayerEmulator;
-#endif
-
 std::atomic<DeviceState> device_state{DeviceState::kClosed};
 
 void fill_audio(void *user, std::int16_t *mono, std::size_t frames) {
@@ -67,7 +59,7 @@ void load_and_start() {
 
 SongRenderer &program_player() {
     // Never destroyed: the audio thread may pull from it until the very end.
-    static SongRenderer *player = new SongRenderer(kProgramRate, kDeviceEmulator);
+    static SongRenderer *player = new SongRenderer(kProgramRate);
     return *player;
 }
 

@@ -6,15 +6,10 @@
 namespace hsc {
 
 // 4096 frames at 48000 Hz: 85 ms a buffer, so a stop or a new song is heard
-// within that. Each wake-up finds the emulator cold: 1024 frames (21 ms) took
-// 1.4x the CPU in apply's menu. The program switches songs only after a
-// fade of 1.5 s, so the 64 ms more go unheard. A measurement may build the
-// player with another length (bench/hsc).
-#ifdef QTX_DEVICE_BUFFER_FRAMES
-constexpr int kDeviceBufferFrames = QTX_DEVICE_BUFFER_FRAMES;
-#else
+// within that. Each wake-up finds the chip's data cold, so fewer and longer
+// ones cost less; the program switches songs only after a fade of 1.5 s, so
+// the longer wait goes unheard.
 constexpr int kDeviceBufferFrames = 4096;
-#endif
 
 // The player the four calls drive; it lives until the process ends.
 SongRenderer &program_player();

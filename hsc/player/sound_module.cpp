@@ -9,7 +9,8 @@ namespace hsc {
 
 namespace {
 
-void fill_audio(void *userdata, Uint8 *stream, int len) {
+// SDL's callback, handing the device's buffer to the player's fill.
+void sdl_callback(void *userdata, Uint8 *stream, int len) {
     const SoundRequest &r = *static_cast<const SoundRequest *>(userdata);
     r.fill(r.user, reinterpret_cast<std::int16_t *>(stream), static_cast<std::size_t>(len) / 2);
 }
@@ -31,7 +32,7 @@ int open_device(void *request) {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = static_cast<Uint16>(r.frames);
-    want.callback = fill_audio;
+    want.callback = sdl_callback;
     want.userdata = request;
     // The device may keep its own rate: the player resamples the chip to it
     // once, with a better filter than SDL's converter would add on top.

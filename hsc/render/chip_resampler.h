@@ -22,8 +22,11 @@ class ChipResampler {
     virtual void clear() = 0;
 };
 
-// libsoxr's high-quality filter. Its own file, so that a build that only
-// plays at the chip's rate links no resampler at all.
+// Chosen at link time, by the one file linked that defines it:
+//   hsc/render/chip_resampler.cpp  libsoxr's high-quality filter (hsc_render, and the page's
+//                                  player-resampling.wasm)
+//   hsc/web/chip_rate_only.cpp     none, for the page's player.wasm, which only plays at the
+//                                  chip's rate
 std::unique_ptr<ChipResampler> make_chip_resampler(int from_rate, int to_rate,
                                                    ChipResampler::Source source);
 

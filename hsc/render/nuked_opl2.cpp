@@ -6,8 +6,8 @@ extern "C" {
 
 namespace hsc {
 
-NukedOpl2::NukedOpl2(int rate) : chip_(std::make_unique<opl2_chip>()), rate_(rate) {
-    OPL2_Reset(chip_.get(), static_cast<Bit32u>(rate_));
+NukedOpl2::NukedOpl2() : chip_(std::make_unique<opl2_chip>()) {
+    OPL2_Reset(chip_.get());
 }
 
 NukedOpl2::~NukedOpl2() = default;
@@ -23,7 +23,7 @@ void NukedOpl2::write(int reg, int val) {
 }
 
 void NukedOpl2::init() {
-    OPL2_Reset(chip_.get(), static_cast<Bit32u>(rate_));
+    OPL2_Reset(chip_.get());
     currChip = 0;
 }
 

@@ -1,5 +1,5 @@
 // The player's chip: Nuked OPL3 reduced to an OPL2 (third_party/nuked_opl),
-// mono, behind AdPlug's chip interface.
+// mono at the chip's own rate, behind AdPlug's chip interface.
 #pragma once
 
 #include <adplug/opl.h>
@@ -12,7 +12,7 @@ namespace hsc {
 
 class NukedOpl2 : public Copl {
   public:
-    explicit NukedOpl2(int rate);
+    NukedOpl2();
     ~NukedOpl2() override;
 
     // One sample a frame.
@@ -22,7 +22,6 @@ class NukedOpl2 : public Copl {
 
   private:
     std::unique_ptr<_opl2_chip> chip_;
-    int rate_;
 };
 
 } // namespace hsc

@@ -1,5 +1,6 @@
 #include "song_renderer.h"
 
+#include "nuked_opl2.h"
 #include "playable_copy.h"
 #include "zeroed_hsc_player.h"
 
@@ -30,14 +31,31 @@ constexpr std::uint64_t kTickUnits = static_cast<std::uint64_t>(kChipRate) * kTi
 
 } // namespace
 
+// A turn under the lock; a call's turn records what it waited for.
+class SongRenderer::Turn {
+  public:
+    explicit Turn(const SongRenderer &r, std::uint64_t rendering = 0)
+        : r_(r), rendering_(rendering) {
+        const std::uint64_t waited = r_.lock_.lock();
+        if (rendering_ == 0 && waited > r_.longest_wait_frames_) r_.longest_wait_frames_ = waited;
+    }
+    ~Turn() { r_.lock_.unlock(rendering_); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+
+  private:
+    const SongRenderer &r_;
+    const std::uint64_t rendering_;
+};
+
 struct SongRenderer::Song {
-    Song(Emulator emulator, int rate) : chip(emulator, rate), player(&chip.opl()) {}
-    OplChip chip;
+    explicit Song(std::unique_ptr<Copl> opl) : chip(std::move(opl)), player(chip.get()) {}
+    std::unique_ptr<Copl> chip;
     ZeroedHscPlayer player;
 };
 
-SongRenderer::SongRenderer(int rate, Emulator emulator)
-    : emulator_(emulator), rate_(rate), resampler_(make_resampler(rate)) {}
+SongRenderer::SongRenderer(int rate, ChipMaker make_chip)
+    : make_chip_(std::move(make_chip)), rate_(rate), resampler_(make_resampler(rate)) {}
 
 // At the chip's own rate the output is the chip's frames as they are.
 std::unique_ptr<ChipResampler> SongRenderer::make_resampler(int rate) {
@@ -52,14 +70,14 @@ void SongRenderer::clear_resampler() {
 }
 
 void SongRenderer::set_rate(int rate) {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     if (rate == rate_) return;
     rate_ = rate;
     resampler_ = make_resampler(rate);
 }
 
 int SongRenderer::rate() const {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     return rate_;
 }
 
@@ -67,13 +85,13 @@ SongRenderer::~SongRenderer() = default;
 
 bool SongRenderer::play(const std::uint8_t *module, bool polling) {
     std::vector<std::uint8_t> bytes = playable_copy(module);
-    // Loading takes about 0.2 ms, and the emulators share tables between their
-    // instances: build the new chip and drop the old one while no frame renders.
-    std::lock_guard lock(mutex_);
+    // Some emulators share tables between their instances: build the new chip
+    // and drop the old one while no frame renders.
+    Turn turn(*this);
     song_.reset();
     clear_resampler();
     if (!bytes.empty()) {
-        song_ = std::make_unique<Song>(emulator_, kChipRate);
+        song_ = std::make_unique<Song>(make_chip_ ? make_chip_() : std::make_unique<NukedOpl2>());
         // The loader insists on the extension even for memory streams.
         if (!song_->player.load("song.hsc", MemoryProvider(bytes))) song_.reset();
     }
@@ -84,7 +102,7 @@ bool SongRenderer::play(const std::uint8_t *module, bool polling) {
 }
 
 void SongRenderer::poll() {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     if (song_ && counts_.polling && counts_.pending > 0) {
         --counts_.pending;
         work_tick();
@@ -92,7 +110,7 @@ void SongRenderer::poll() {
 }
 
 void SongRenderer::stop() {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     song_.reset();
     clear_resampler();
     counts_.pending = 0;
@@ -101,7 +119,7 @@ void SongRenderer::stop() {
 }
 
 void SongRenderer::fade() {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     if (song_) counts_.fading = true;
 }
 
@@ -120,20 +138,19 @@ void SongRenderer::generate(std::int16_t *out, std::size_t frames) {
         std::fill(out, out + frames, 0);
         return;
     }
-    song_->chip.generate(out, frames);
+    song_->chip->update(out, static_cast<int>(frames));
     if (counts_.fade_step == 0) return;
     const int level = kFadeSteps - counts_.fade_step;
     for (std::size_t i = 0; i < frames; ++i)
         out[i] = static_cast<std::int16_t>(out[i] * level / kFadeSteps);
 }
 
-// In pieces, each under the lock: a buffer of the slower emulators takes a
-// while, and a call from the program waits for one piece at most.
+// In pieces, each a turn under the lock: a call from the program that asks
+// meanwhile comes next, so it waits for one piece at most.
 void SongRenderer::render(std::int16_t *out, std::size_t frames) {
-    constexpr std::size_t kPiece = 256;
-    for (std::size_t at = 0; at < frames; at += kPiece) {
-        const std::size_t n = std::min(kPiece, frames - at);
-        std::lock_guard lock(mutex_);
+    for (std::size_t at = 0; at < frames; at += kRenderPiece) {
+        const std::size_t n = std::min(kRenderPiece, frames - at);
+        Turn turn(*this, n);
         if (song_ && resampler_)
             resampler_->output(out + at, n);
         else if (song_)
@@ -164,8 +181,13 @@ void SongRenderer::chip_frames(std::int16_t *out, std::size_t frames) {
     }
 }
 
+std::uint64_t SongRenderer::longest_wait_frames() const {
+    Turn turn(*this);
+    return longest_wait_frames_;
+}
+
 PlayerState SongRenderer::state() const {
-    std::lock_guard lock(mutex_);
+    Turn turn(*this);
     PlayerState s{counts_};
     s.playing = song_ != nullptr;
     if (song_) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "chip_resampler.h"
-#include "opl_chip.h"
+#include "turn_lock.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
+
+class Copl;
 
 namespace hsc {
 
@@ -24,6 +26,8 @@ constexpr int kChipRate = 49716;
 constexpr int kProgramRate = 48000;
 // The fade lowers the level by one of this many equal steps a tick.
 constexpr int kFadeSteps = 63;
+// render() takes the lock for this many frames at a time.
+constexpr std::size_t kRenderPiece = 256;
 
 // What the player counts as it plays.
 struct PlayerCounts {
@@ -45,7 +49,12 @@ struct PlayerState : PlayerCounts {
 
 class SongRenderer {
   public:
-    explicit SongRenderer(int rate, Emulator emulator = kPlayerEmulator);
+    // Makes the chip a song plays on, at the chip's own rate and one sample a
+    // frame; a measurement may play on another emulator (hsc/emulators).
+    using ChipMaker = std::function<std::unique_ptr<Copl>()>;
+
+    // On the player's own chip (nuked_opl2.h) unless told otherwise.
+    explicit SongRenderer(int rate, ChipMaker make_chip = {});
     ~SongRenderer();
     SongRenderer(const SongRenderer &) = delete;
     SongRenderer &operator=(const SongRenderer &) = delete;
@@ -68,10 +77,13 @@ class SongRenderer {
 
     PlayerState state() const;
     int rate() const;
-    Emulator emulator() const { return emulator_; }
+    // The most frames render() made while a call from another thread waited
+    // for its turn: one piece (kRenderPiece) at most.
+    std::uint64_t longest_wait_frames() const;
 
   private:
     struct Song;
+    class Turn;
 
     void work_tick();
     void chip_frames(std::int16_t *out, std::size_t frames);
@@ -79,9 +91,10 @@ class SongRenderer {
     std::unique_ptr<ChipResampler> make_resampler(int rate);
     void clear_resampler();
 
-    const Emulator emulator_;
+    const ChipMaker make_chip_;
 
-    mutable std::mutex mutex_;
+    mutable TurnLock lock_;
+    mutable std::uint64_t longest_wait_frames_ = 0;
     int rate_;
     std::unique_ptr<ChipResampler> resampler_; // none at the chip's rate
     std::unique_ptr<Song> song_;

@@ -1,5 +1,5 @@
 // The four player calls in a web page: each goes, stamped with the page's
-// clock, to the audio thread that plays the song (see web/player-worklet.js),
+// clock, to the audio thread that plays the song (see web/pages/player-worklet.js),
 // so the program never waits for the sound and the sound never for it.
 #include "hsc.h"
 

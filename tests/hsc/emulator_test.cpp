@@ -1,9 +1,12 @@
-// The player's emulator against AdPlug's unmodified one, and renders that
-// repeat whatever the memory they are made in held before.
+// The player's emulator against AdPlug's unmodified one, on the songs and on
+// register writes the songs never make, and renders that repeat whatever the
+// memory they are made in held before.
+#include "emulators.h"
 #include "module_builder.h"
 #include "song_renderer.h"
 #include "test_songs.h"
 
+#include <adplug/opl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,7 @@ void dirty_the_heap() {
 // The song at the chip's own rate from its start to the end of its first
 // pass, as the player plays it.
 std::vector<std::int16_t> first_pass(Emulator emulator, const std::vector<std::uint8_t> &module) {
-    hsc::SongRenderer player(hsc::kChipRate, emulator);
+    hsc::SongRenderer player(hsc::kChipRate, hsc::chip_maker(emulator));
     EXPECT_TRUE(player.play(module.data(), false));
     std::vector<std::int16_t> out;
     constexpr std::size_t kSecond = hsc::kChipRate;
@@ -96,6 +100,42 @@ std::vector<fs::path> song_files() {
 INSTANTIATE_TEST_SUITE_P(Songs, EverySong, testing::ValuesIn(song_files()),
                          [](const auto &info) { return info.param.stem().string(); });
 
+// Writes to every register of the first bank, at random values and times:
+// the rhythm mode, every waveform, key scaling, feedback, vibrato and tremolo
+// depths, and envelopes cut off in any stage.
+class RandomWrites : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomWrites, OplTwoCopyEqualsAdplugsOwnNuked) {
+    std::mt19937 rng(GetParam());
+    const auto ours = hsc::make_opl(Emulator::kNuked);
+    const auto adplugs = hsc::make_opl(Emulator::kNukedOpl3);
+    // The registers each write goes to: a base and how many follow it.
+    constexpr std::pair<int, int> kRegisters[] = {
+        {0x01, 1},    {0x08, 1},    {0xbd, 1}, {0x20, 0x16}, {0x40, 0x16}, {0x60, 0x16},
+        {0x80, 0x16}, {0xe0, 0x16}, {0xa0, 9}, {0xb0, 9},    {0xc0, 9}};
+    std::vector<short> a(4000), b(4000);
+    std::uint64_t frame = 0;
+    for (int step = 0; step < 200; ++step) {
+        for (int w = static_cast<int>(rng() % 12); w > 0; --w) {
+            const auto [base, count] = kRegisters[rng() % std::size(kRegisters)];
+            const int reg = base + static_cast<int>(rng() % static_cast<unsigned>(count));
+            int value = static_cast<int>(rng() & 0xff);
+            if ((reg & 0xf0) == 0x60 && rng() % 3 == 0) value |= 0xf0; // fast attacks too
+            ours->write(reg, value);
+            adplugs->write(reg, value);
+        }
+        const int n = 1 + static_cast<int>(rng() % a.size());
+        ours->update(a.data(), n);
+        adplugs->update(b.data(), n);
+        const auto [x, y] = std::mismatch(a.begin(), a.begin() + n, b.begin());
+        ASSERT_EQ(x, a.begin() + n) << "frame " << frame + static_cast<std::uint64_t>(x - a.begin())
+                                    << ": " << *x << " against " << *y;
+        frame += static_cast<std::uint64_t>(n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWrites, testing::Range(1u, 21u));
+
 TEST(PlayerStart, ASlideBeforeAChannelsFirstNoteStaysSilentWhateverTheHeapHeld) {
     // A slide writes the channel's frequency registers as the player keeps
     // them; before any note they must hold what a reset chip holds: key off.
@@ -104,7 +144,7 @@ TEST(PlayerStart, ASlideBeforeAChannelsFirstNoteStaysSilentWhateverTheHeapHeld) 
     const auto module = m.image();
     for (Emulator emulator : hsc::kAllEmulators) {
         dirty_the_heap();
-        hsc::SongRenderer player(hsc::kChipRate, emulator);
+        hsc::SongRenderer player(hsc::kChipRate, hsc::chip_maker(emulator));
         ASSERT_TRUE(player.play(module.data(), false));
         std::vector<std::int16_t> out(hsc::kChipRate / 2);
         player.render(out.data(), out.size());

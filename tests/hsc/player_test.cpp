@@ -206,8 +206,7 @@ TEST(PlayerTicks, TickRateExactWhateverTheOutputRateAndBufferLength) {
     auto module = test_songs::held_tone();
     for (int at_rate : {32000, 48000, 44100, 49716}) {
         for (std::size_t chunk : {1u, 441u, 512u, 4096u}) {
-            // Timing is the same whatever the emulator: the cheapest keeps this quick.
-            SongRenderer player(at_rate, hsc::Emulator::kMame);
+            SongRenderer player(at_rate);
             player.play(module.data(), false);
             const double seconds = chunk == 1 ? 20 : 120;
             const auto frames = static_cast<std::size_t>(seconds * at_rate);

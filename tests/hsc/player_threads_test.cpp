@@ -58,4 +58,27 @@ TEST(PlayerThreads, CallsFromOneThreadWhileAnotherRenders) {
     EXPECT_GT(player.state().ticks, 0u);
 }
 
+TEST(PlayerThreads, ACallWaitsForThePieceBeingRenderedAtMost) {
+    // The audio thread renders long buffers back to back, never pausing: each
+    // call from the program must still get its turn after one piece.
+    const auto tune = test_songs::tune();
+    SongRenderer player(kRate);
+    player.play(tune.data(), false);
+    std::atomic<bool> done{false};
+    std::thread callback([&] {
+        std::vector<std::int16_t> buffer(16 * hsc::kRenderPiece);
+        while (!done)
+            player.render(buffer.data(), buffer.size());
+    });
+    for (int i = 0; i < 200; ++i) {
+        player.fade();
+        player.state();
+        if (i % 50 == 0) player.play(tune.data(), false);
+    }
+    player.stop();
+    done = true;
+    callback.join();
+    EXPECT_LE(player.longest_wait_frames(), hsc::kRenderPiece);
+}
+
 } // namespace

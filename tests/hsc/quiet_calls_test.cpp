@@ -1,5 +1,5 @@
 // The player calls with every kind of audio setup, no sound card among them:
-// they return at once and nothing reaches the terminal.
+// they never wait for the audio and nothing reaches the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Drives the four player calls the way the program does, under whatever
-// SDL_AUDIODRIVER the test sets, and must print nothing at all. It reports a
+// SDL_AUDIODRIVER the test sets, and must print nothing at all; no call may
+// wait for more than the piece of audio being rendered. It reports a
 // failure only through its exit status and the file named by its second argument.
 #include "test_songs.h"
 
@@ -27,12 +28,6 @@ void expect(bool ok, const std::string &what) {
     if (!ok && failure.empty()) failure = what;
 }
 
-template <class F> double millis(F &&call) {
-    const auto start = Clock::now();
-    call();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // With SDL's disk driver, the frames written to its file so far.
 std::size_t disk_frames() {
     const char *disk = std::getenv("SDL_DISKAUDIOFILE");
@@ -58,11 +53,15 @@ void expect_silence_in_disk_file(std::size_t from, std::size_t to) {
         }
 }
 
-hsc::DeviceState settled_device() {
-    const auto give_up = Clock::now() + 3s;
-    while (hsc::audio_device_state() == hsc::DeviceState::kOpening && Clock::now() < give_up)
+// Waits until `done` holds, with a limit that only a fault reaches, even on a
+// loaded machine with two cores.
+template <class Done> bool wait_until(Done &&done) {
+    const auto give_up = Clock::now() + 20s;
+    while (!done()) {
+        if (Clock::now() > give_up) return false;
         std::this_thread::sleep_for(5ms);
-    return hsc::audio_device_state();
+    }
+    return true;
 }
 
 void drive(const std::string &expectation) {
@@ -71,40 +70,51 @@ void drive(const std::string &expectation) {
     FadeFMM();
     StopFMM();
     PollFMM();
-    expect(millis([&] { PlayMode(0, 1, song.data()); }) < 100, "PlayMode took 100 ms or more");
-    const hsc::DeviceState device = settled_device();
+    PlayMode(0, 1, song.data());
+    expect(wait_until([] { return hsc::audio_device_state() != hsc::DeviceState::kOpening; }),
+           "the device never settled");
+    const hsc::DeviceState device = hsc::audio_device_state();
     const bool open = device == hsc::DeviceState::kOpen;
-    expect(device != hsc::DeviceState::kOpening, "the device never settled");
     if (expectation == "open") expect(open, "no device opened");
     if (expectation == "unavailable")
         expect(device == hsc::DeviceState::kUnavailable, "a device opened");
 
     hsc::SongRenderer &player = hsc::program_player();
-    std::this_thread::sleep_for(600ms);
     expect(player.state().playing, "PlayMode started nothing");
-    if (open)
-        expect(player.state().ticks >= 5, "the song does not advance in the audio callback");
-    else
+    if (open) {
+        expect(wait_until([&] { return player.state().ticks >= 5; }),
+               "the song does not advance in the audio callback");
+    } else {
+        // Nothing can be waited for here: a look after a while.
+        std::this_thread::sleep_for(300ms);
         expect(player.state().ticks == 0, "ticks without a device");
+    }
     PollFMM();
-    expect(millis([] { FadeFMM(); }) < 10, "FadeFMM blocked");
-    std::this_thread::sleep_for(200ms);
-    expect(!open || player.state().fade_step > 0, "the fade does not run");
+    FadeFMM();
+    expect(!open || wait_until([&] { return player.state().fade_step > 0; }),
+           "the fade does not run");
     const std::size_t stopped_at = disk_frames();
-    expect(millis([] { StopFMM(); }) < 10, "StopFMM blocked");
+    StopFMM();
     expect(!player.state().playing, "StopFMM left the song playing");
-    std::this_thread::sleep_for(200ms);
+    if (std::getenv("SDL_DISKAUDIOFILE"))
+        expect(
+            wait_until([&] { return disk_frames() >= stopped_at + 4 * hsc::kDeviceBufferFrames; }),
+            "the disk device stopped taking frames");
 
     const std::size_t restarted_at = disk_frames();
     PlayMode(1, 1, song.data());
-    std::this_thread::sleep_for(300ms);
-    const hsc::PlayerState polled = player.state();
-    expect(polled.worked == 0, "a tick was worked without PollFMM");
-    expect(!open || polled.pending > 0, "no pending ticks in polling mode");
+    expect(!open || wait_until([&] { return player.state().pending > 0; }),
+           "no pending ticks in polling mode");
+    expect(player.state().worked == 0, "a tick was worked without PollFMM");
     PollFMM();
     expect(player.state().worked == (open ? 1u : 0u), "PollFMM did not work off one tick");
     StopFMM();
     StopFMM();
+    // However the threads ran, no call waited for more than the piece the
+    // audio thread was rendering.
+    expect(player.longest_wait_frames() <= hsc::kRenderPiece,
+           "a call waited while " + std::to_string(player.longest_wait_frames()) +
+               " frames were rendered");
     expect_silence_in_disk_file(stopped_at, restarted_at);
 }
 

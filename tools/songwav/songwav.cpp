@@ -3,6 +3,7 @@
 #include "wav_writer.h"
 
 #include "dropouts.h"
+#include "emulators.h"
 #include "loudness.h"
 #include "module_check.h"
 #include "module_layout.h"
@@ -141,7 +142,7 @@ int songwav(int argc, char **argv) {
         return 1;
     }
 
-    hsc::SongRenderer player(o.rate, o.emulator);
+    hsc::SongRenderer player(o.rate, hsc::chip_maker(o.emulator));
     std::vector<std::int16_t> samples;
     std::optional<hsc::SongPasses> passes;
     if (o.passes) {
