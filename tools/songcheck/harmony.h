@@ -1,0 +1,14 @@
+// How often the harmony moves: the pitch classes the chord channels sound at
+// each row, and a change wherever a row's set and the last one's are neither
+// contained in the other (so a voice dropping out or a seventh added is not a
+// new chord). Rows with fewer than two pitch classes say nothing.
+#pragma once
+
+#include "module_notes.h"
+
+namespace qtx::songcheck {
+
+// Chord changes over the first pass, per 16-row bar.
+double chord_changes_per_bar(const ModuleNotes &m);
+
+} // namespace qtx::songcheck
