@@ -103,9 +103,10 @@ struct SongState {
 };
 
 // Applies one row's effects and instrument changes; marks the channels that
-// start a note on it.
-void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
+// start a note on it. True when the row ends the pattern with a break.
+bool play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
               SongState &state, std::array<bool, hsc::kChannels> *notes = nullptr) {
+    bool breaks = false;
     for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
         const std::uint8_t *cell = &m[hsc::cell_offset(pattern, row, ch)];
         ChannelState &c = state.channels[ch];
@@ -137,7 +138,9 @@ void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size
             break;
         }
         if (notes && cell[0] >= 1 && cell[0] <= hsc::kHighestNote) (*notes)[ch] = true;
+        breaks = breaks || cell[1] == 0x01;
     }
+    return breaks;
 }
 
 // The state each channel is in when it first plays a note in `pattern`,
@@ -147,13 +150,15 @@ SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, S
     std::array<bool, hsc::kChannels> done{};
     for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
         std::array<bool, hsc::kChannels> notes{};
-        play_row(m, pattern, row, state, &notes);
+        const bool last =
+            play_row(m, pattern, row, state, &notes) || row + 1 == hsc::kRowsPerPattern;
         if (row == 0) heard.speed = state.speed;
         for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
-            if (!done[ch] && (notes[ch] || row + 1 == hsc::kRowsPerPattern)) {
+            if (!done[ch] && (notes[ch] || last)) {
                 heard.channels[ch] = state.channels[ch];
                 done[ch] = notes[ch];
             }
+        if (last) break;
     }
     return heard;
 }
@@ -172,13 +177,14 @@ TEST_P(CommittedSong, LoopTargetSoundsAsItDidTheFirstTime) {
         if (!hsc::is_pattern_entry(e)) break;
         if (pos == target) first_arrival = state;
         for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
-            play_row(m, e, row, state);
-            bool leaves = false;
+            const bool breaks = play_row(m, e, row, state);
+            bool jumps = false;
             for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
-                const std::uint8_t fx = m[hsc::cell_offset(e, row, ch) + 1];
-                leaves = leaves || fx == 0x01 || (fx >> 4) == 0xD;
+                const std::uint8_t *cell = &m[hsc::cell_offset(e, row, ch)];
+                jumps = jumps || (!hsc::is_instrument_change(cell[0]) && (cell[1] >> 4) == 0xD);
             }
-            ASSERT_FALSE(leaves) << "position jumps inside patterns are not followed here";
+            ASSERT_FALSE(jumps) << "position jumps inside patterns are not followed here";
+            if (breaks) break;
         }
     }
     const std::size_t pattern = m[hsc::kOrderOffset + target];

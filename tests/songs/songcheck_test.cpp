@@ -284,7 +284,7 @@ TEST(SongChecks, TheFiguresFileGivesBackWhatWasWritten) {
     f.kick_peak = -20.5;
     f.bass_peak = -21;
     f.clicks[4] = {3, 40};
-    f.bursts[8] = {1, 12};
+    f.bursts[8] = {1, 12, {}};
     std::stringstream file;
     write_figures(file, 0xfedcba9876543210ull, f);
     const auto back = read_figures(file);

@@ -124,7 +124,7 @@ std::optional<StoredFigures> read_figures(std::istream &in) {
     const Values bursts = get("bursts", 2 * f.bursts.size());
     for (std::size_t c = 0; c < f.clicks.size(); ++c) {
         f.clicks[c] = {count(clicks[2 * c]), count(clicks[2 * c + 1])};
-        f.bursts[c] = {count(bursts[2 * c]), count(bursts[2 * c + 1])};
+        f.bursts[c] = {count(bursts[2 * c]), count(bursts[2 * c + 1]), {}};
     }
     if (!ok) return std::nullopt;
     return stored;

@@ -52,7 +52,8 @@ RestrikeBursts count_restrike_bursts(const ModuleNotes &m, unsigned channel,
     const std::vector<double> high = high_band(solo, rate);
     const std::span<const double> band(high);
     const std::size_t ms = static_cast<std::size_t>(rate / 1000);
-    for (const Note &n : m.notes) {
+    for (std::size_t i = 0; i < m.notes.size(); ++i) {
+        const Note &n = m.notes[i];
         if (n.channel != channel || !n.melodic) continue;
         const std::size_t at = tick_frame(n.start, rate);
         if (at < 5 * ms || at + 23 * ms > solo.size()) continue;
@@ -60,8 +61,10 @@ RestrikeBursts count_restrike_bursts(const ModuleNotes &m, unsigned channel,
         ++out.restrikes;
         const double first = rms(band, at, at + 3 * ms),
                      next = rms(band, at + 3 * ms, at + 23 * ms);
-        if (first >= kAudibleBurst && 20 * std::log10(first / std::max(next, 1e-3)) > kBurstDb)
+        if (first >= kAudibleBurst && 20 * std::log10(first / std::max(next, 1e-3)) > kBurstDb) {
             ++out.bursts;
+            out.where.push_back(i);
+        }
     }
     return out;
 }

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace qtx::songcheck {
 
 struct RestrikeBursts {
     std::size_t bursts = 0;
-    std::size_t restrikes = 0; // key-ons over a sounding note
+    std::size_t restrikes = 0;      // key-ons over a sounding note
+    std::vector<std::size_t> where; // the bursting notes, indexes into the notes
     double percent() const { return restrikes ? 100.0 * bursts / restrikes : 0; }
 };
 

@@ -31,7 +31,7 @@ namespace {
 using namespace qtx::songcheck;
 
 constexpr const char *kUsage =
-    "usage: songcheck [--clashes | --pairs] SONG.hsc...\n"
+    "usage: songcheck [--clashes | --bursts | --pairs | --module] SONG.hsc...\n"
     "       songcheck --write FIGURES [--score SONG.score] [--seconds N] SONG.hsc\n";
 
 // Enough for any song's first pass and one loop.
@@ -145,41 +145,60 @@ double largest_step(const std::vector<double> &seconds) {
     return worst;
 }
 
-void print_figures(const std::vector<Song> &songs, bool list_clashes) {
-    std::vector<RenderFigures> renders;
-    for (const Song &s : songs) {
-        renders.push_back(render_figures(s.module, s.notes, {}, hsc::kProgramRate, kLongestRender));
-        if (list_clashes) print_clashes(s);
-    }
-    std::printf("%-10s %6s %6s %6s %6s %5s %5s %6s %10s %10s\n", "song", "bpm", "LUFS", "dBTP",
-                "loop s", "seam", "rise", "kick", "burst%(ch)", "click%(ch)");
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        const RenderFigures &r = renders[i];
-        const auto [burst_at, burst] = worst(r.bursts);
-        const auto [click_at, click] = worst(r.clicks);
-        std::printf("%-10s %6.1f %6.1f %6.1f %6.1f %5.2f %5.1f %+6.1f %6.1f (%u) %6.1f (%u)\n",
-                    short_name(songs[i].name).c_str(), songs[i].figures.tempo, r.lufs, r.true_peak,
-                    r.loop_seconds, largest_step(r.seam), r.block_range(),
-                    r.kick_peak - r.bass_peak, burst, burst_at, click, click_at);
-    }
-    std::printf("\n%-10s %5s %6s %6s %6s %6s %6s %5s %11s %6s  %-16s %s\n", "song", "clash",
-                "sn>10k", "snbody", "hat Hz", "kk<250", "kkbody", "copy%", "bars", "chords",
-                "lead nearest", "pitch nearest");
+// What the modules say: tempo, clashes, copies, new bars, harmonic rhythm,
+// the nearest lead rhythm and pitch classes, and the techniques used.
+void print_module_figures(const std::vector<Song> &songs, bool list_clashes) {
+    std::printf("%-10s %6s %5s %5s %11s %6s  %-16s %-16s %s\n", "song", "bpm", "clash", "copy%",
+                "bars", "chords", "lead nearest", "pitch nearest", "techniques");
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const ModuleFigures &f = songs[i].figures;
-        const RenderFigures &r = renders[i];
         const auto [lead_near, lead] = nearest(songs, i, by_lead);
         const auto [pitch_near, pitch] = nearest(songs, i, by_pitch);
         const std::string bars = std::to_string(f.bars.distinct) + "/" +
                                  std::to_string(f.bars.played) + " of " +
                                  std::to_string(f.bars.written);
-        std::printf("%-10s %5.2f %6.2f %6.2f %6.0f %6.2f %6.2f %5.1f %11s %6.2f  %-10s %.3f  "
-                    "%-10s %.3f\n",
-                    short_name(songs[i].name).c_str(), f.clashes.per_hundred(), r.snare_above_10k,
-                    r.snare_body, r.hat_centroid, r.kick_under_250, r.kick_body,
+        std::string list;
+        for (const std::string &t : f.techniques)
+            list += (list.empty() ? "" : ", ") + t;
+        std::printf("%-10s %6.1f %5.2f %5.1f %11s %6.2f  %-10s %.3f  %-10s %.3f  %s\n",
+                    short_name(songs[i].name).c_str(), f.tempo, f.clashes.per_hundred(),
                     f.repetition.percent(), bars.c_str(), f.chord_changes,
                     lead_near == i ? "-" : short_name(songs[lead_near].name).c_str(), lead,
-                    pitch_near == i ? "-" : short_name(songs[pitch_near].name).c_str(), pitch);
+                    pitch_near == i ? "-" : short_name(songs[pitch_near].name).c_str(), pitch,
+                    list.empty() ? "-" : list.c_str());
+        if (list_clashes) print_clashes(songs[i]);
+    }
+}
+
+// What the renders say: level, headroom, loop, seam, the blocks' rise, the
+// kick against the bass, bursts and clicks, the drums' spectra; then each
+// melodic part's bursts and clicks.
+void print_render_figures(const std::vector<Song> &songs, bool list_bursts) {
+    std::vector<RenderFigures> renders;
+    for (const Song &s : songs) {
+        renders.push_back(render_figures(s.module, s.notes, {}, hsc::kProgramRate, kLongestRender));
+        if (!list_bursts) continue;
+        for (const RestrikeBursts &b : renders.back().bursts)
+            for (const std::size_t i : b.where) {
+                const Note &n = s.notes.notes[i];
+                std::printf("  %s: position %2u row %2u: ch%u %s bursts\n",
+                            short_name(s.name).c_str(), n.position, n.row, n.channel,
+                            note_name(n.pitch).c_str());
+            }
+    }
+    std::printf("\n%-10s %6s %6s %6s %5s %5s %6s %10s %10s %6s %6s %6s %6s %6s\n", "song", "LUFS",
+                "dBTP", "loop s", "seam", "rise", "kick", "burst%(ch)", "click%(ch)", "sn>10k",
+                "snbody", "hat Hz", "kk<250", "kkbody");
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const RenderFigures &r = renders[i];
+        const auto [burst_at, burst] = worst(r.bursts);
+        const auto [click_at, click] = worst(r.clicks);
+        std::printf("%-10s %6.1f %6.1f %6.1f %5.2f %5.1f %+6.1f %6.1f (%u) %6.1f (%u) %6.2f %6.2f "
+                    "%6.0f %6.2f %6.2f\n",
+                    short_name(songs[i].name).c_str(), r.lufs, r.true_peak, r.loop_seconds,
+                    largest_step(r.seam), r.block_range(), r.kick_peak - r.bass_peak, burst,
+                    burst_at, click, click_at, r.snare_above_10k, r.snare_body, r.hat_centroid,
+                    r.kick_under_250, r.kick_body);
     }
     std::printf("\n%-10s %s\n", "song", "bursts/restrikes and clicks/key-ons, channels 3-8");
     for (std::size_t i = 0; i < songs.size(); ++i) {
@@ -189,13 +208,6 @@ void print_figures(const std::vector<Song> &songs, bool list_clashes) {
                         renders[i].bursts[c].restrikes, renders[i].clicks[c].clicks,
                         renders[i].clicks[c].key_ons);
         std::printf("\n");
-    }
-    std::printf("\n");
-    for (const Song &s : songs) {
-        std::string list;
-        for (const std::string &t : s.figures.techniques)
-            list += (list.empty() ? "" : ", ") + t;
-        std::printf("%-10s %s\n", short_name(s.name).c_str(), list.empty() ? "-" : list.c_str());
     }
 }
 
@@ -269,17 +281,20 @@ int main(int argc, char **argv) {
         }
         return write_song_figures(*options);
     }
-    const bool list = mode == "--clashes", pairs = mode == "--pairs";
-    const int first = 1 + (list || pairs);
+    const bool list = mode == "--clashes", bursts = mode == "--bursts", pairs = mode == "--pairs",
+               module = mode == "--module";
+    const int first = 1 + (list || bursts || pairs || module);
     if (argc <= first) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const auto songs = read_songs(argc - first, argv + first);
     if (!songs) return 1;
-    if (pairs)
+    if (pairs) {
         print_pairs(*songs);
-    else
-        print_figures(*songs, list);
+        return 0;
+    }
+    print_module_figures(*songs, list);
+    if (!module) print_render_figures(*songs, bursts);
     return 0;
 }
