@@ -13,13 +13,14 @@ double chord_changes_per_bar(const ModuleNotes &m) {
             if (n.start <= m.row_ticks[r] && m.row_ticks[r] < n.end)
                 rows[r].set(static_cast<std::size_t>(n.pitch) % 12);
     }
+    // The chord heard so far: a row that keeps only some of it (a voice keyed
+    // off ahead of its next note) leaves it as it was.
     std::size_t changes = 0;
-    std::bitset<12> last;
+    std::bitset<12> chord;
     for (const std::bitset<12> &now : rows) {
-        if (now.count() < 2) continue;
-        const bool within = (now & ~last).none() || (last & ~now).none();
-        if (last.any() && !within) ++changes;
-        last = now;
+        if (now.count() < 2 || (now & ~chord).none()) continue;
+        if (chord.any() && (chord & ~now).any()) ++changes;
+        chord = now;
     }
     return 16.0 * static_cast<double>(changes) / static_cast<double>(m.rows);
 }

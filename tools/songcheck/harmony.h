@@ -1,7 +1,8 @@
 // How often the harmony moves: the pitch classes the chord channels sound at
-// each row, and a change wherever a row's set and the last one's are neither
-// contained in the other (so a voice dropping out or a seventh added is not a
-// new chord). Rows with fewer than two pitch classes say nothing.
+// each row, and a change wherever a row brings a pitch class the chord heard
+// so far lacks while dropping one it has (so a voice keyed off for a row, or
+// a seventh added, is no new chord). Rows with fewer than two pitch classes
+// say nothing.
 #pragma once
 
 #include "module_notes.h"
