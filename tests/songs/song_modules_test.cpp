@@ -143,22 +143,27 @@ bool play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size
     return breaks;
 }
 
-// The state each channel is in when it first plays a note in `pattern`,
-// entered with `state`; channels without a note report their state at the end.
-SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, SongState state) {
+// The state each channel is in when it first plays a note from order
+// position `from` on, entered with `state`: a channel silent there may first
+// play a pattern or more later. Channels that never play again report their
+// state at the end of the order list.
+SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t from, SongState state) {
     SongState heard = state;
     std::array<bool, hsc::kChannels> done{};
-    for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
-        std::array<bool, hsc::kChannels> notes{};
-        const bool last =
-            play_row(m, pattern, row, state, &notes) || row + 1 == hsc::kRowsPerPattern;
-        if (row == 0) heard.speed = state.speed;
-        for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
-            if (!done[ch] && (notes[ch] || last)) {
-                heard.channels[ch] = state.channels[ch];
-                done[ch] = notes[ch];
-            }
-        if (last) break;
+    for (std::size_t pos = from; pos < hsc::kPlayedPositions; ++pos) {
+        const std::uint8_t pattern = m[hsc::kOrderOffset + pos];
+        if (!hsc::is_pattern_entry(pattern)) break;
+        for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
+            std::array<bool, hsc::kChannels> notes{};
+            const bool breaks = play_row(m, pattern, row, state, &notes);
+            if (pos == from && row == 0) heard.speed = state.speed;
+            for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
+                if (!done[ch]) {
+                    heard.channels[ch] = state.channels[ch];
+                    done[ch] = notes[ch];
+                }
+            if (breaks) break;
+        }
     }
     return heard;
 }
@@ -187,9 +192,8 @@ TEST_P(CommittedSong, LoopTargetSoundsAsItDidTheFirstTime) {
             if (breaks) break;
         }
     }
-    const std::size_t pattern = m[hsc::kOrderOffset + target];
-    const SongState first = heard_state(m, pattern, first_arrival);
-    const SongState again = heard_state(m, pattern, state);
+    const SongState first = heard_state(m, target, first_arrival);
+    const SongState again = heard_state(m, target, state);
     EXPECT_EQ(again.speed, first.speed) << "the loop target does not set the speed";
     // An effect that restores the instrument's own value changes nothing.
     const auto resolved = [&](ChannelState c) {
