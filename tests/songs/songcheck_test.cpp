@@ -1,7 +1,8 @@
 // The song checks themselves, on small songs whose answer is known: clashes,
 // clicks and bursts where notes start, what a solo render hears, the loop's
-// copies and new bars, harmonic rhythm, the lead's rhythm, spectra, levels,
-// the seam, the blocks' rise and fall, holes, and the figures kept in a file.
+// copies and new bars, harmonic rhythm, the lead's rhythm, the techniques
+// used, spectra, levels, the seam, the blocks' rise and fall, holes, and the
+// figures kept in a file.
 #include "channel_render.h"
 #include "figures_file.h"
 #include "harmony.h"
@@ -12,9 +13,11 @@
 #include "score_compiler.h"
 #include "energy_bands.h"
 #include "song_renderer.h"
+#include "techniques.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -182,6 +185,31 @@ TEST(SongChecks, LeadRhythmsCompareWhereInTheBarTheLeadStrikes) {
     // Other channels are not the lead.
     const OnsetPattern none = lead_rhythm(module_notes(small_song("  ch6 A-4 .*63\n").data()));
     EXPECT_EQ(none, OnsetPattern{});
+}
+
+TEST(SongChecks, TheTechniquesAreNamedWhereTheModuleUsesThem) {
+    struct Case {
+        const char *lines, *technique;
+    } cases[] = {
+        {"  ch7 [A-4 .*3]*16\n", "wave lead"}, // the pad's record has both
+        {"  ch7 [A-4 .*3]*16\n", "vibrato lead"},
+        {"  ch7 [A-4 .:13 .:13 off]*16\n", "lead slides"},
+        {"  ch3 [A-2:61 . A-2:63 . A-2:65 . A-2:67 .]*8\n", "feedback sweep"},
+        {"  ch4 A-3 .:C1 .:C2 .:C3 .:C4 .:C5 .*58\n", "swells"},
+        {"  ch3 A-2 .*31 .:01 .*31\n", "short phrases"},
+        {"  ch0 .*32 .:F4 .*31\n", "tempo change"},
+    };
+    for (const Case &c : cases) {
+        const std::vector<std::uint8_t> module =
+            two_patterns(c.lines, "  ch3 C-3 .*63\n", "order a b\n");
+        const std::vector<std::string> found =
+            techniques(module.data(), module_notes(module.data()));
+        EXPECT_NE(std::find(found.begin(), found.end(), c.technique), found.end()) << c.lines;
+    }
+    // A plain song uses none.
+    const std::vector<std::uint8_t> plain =
+        small_song("  ch3 A-2 .*63\n  ch7 @sub6 [A-4 .*3]*15 .*3\n");
+    EXPECT_TRUE(techniques(plain.data(), module_notes(plain.data())).empty());
 }
 
 TEST(SongChecks, TheSpectrumPlacesASineAndTheLevelsHearIt) {
