@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,13 +257,17 @@ int write_song_figures(const WriteOptions &o) {
     }
     const ModuleNotes notes = module_notes(module->data());
     const RenderFigures f = render_figures(*module, notes, quiet, hsc::kProgramRate, o.seconds);
-    std::ostringstream text;
-    write_figures(text, module_hash(*module), f);
-    std::ofstream out(o.out, std::ios::binary | std::ios::trunc);
-    out << text.str();
+    // Written beside and then renamed, so that a test reading the figures
+    // meanwhile finds the old file or the new one, never half of one.
+    const std::string part = std::string(o.out) + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    write_figures(out, module_hash(*module), f);
     out.close();
-    if (!out) {
+    std::error_code renamed;
+    if (out) std::filesystem::rename(part, o.out, renamed);
+    if (!out || renamed) {
         std::fprintf(stderr, "songcheck: cannot write %s\n", o.out);
+        std::filesystem::remove(part, renamed);
         return 1;
     }
     return 0;
