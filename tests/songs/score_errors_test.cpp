@@ -101,6 +101,8 @@ const BadScore bad_scores[] = {
      "rows of a break"},
     {"speed on an effect", score("pattern p\n  speed 3\n  ch0 A-4:C2 .*63\norder p\n"), 10, 3,
      "already holds an effect"},
+    {"speed cycle that does not divide the pattern",
+     score("pattern p\n  speed 3 3 2\n  ch0 bar*4\norder p\n"), 10, 3, "a cycle of 2, 4, 8"},
     {"size that does not fit", score(one_pattern, "2742"), 2, 6, "does not fit 1 patterns"},
     {"pattern never played", score(one_pattern + "pattern q\n  ch0 bar*2 half\n", "3893"), 12, 9,
      "not in the order list"},

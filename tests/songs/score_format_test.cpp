@@ -134,27 +134,33 @@ TEST(ScoreFormat, EchoFollowsTheNotesOfItsPattern) {
 }
 
 TEST(ScoreFormat, SpeedOrderLoopAndTrailingBytes) {
-    auto song = compile(header("5045") + "pattern a\n  speed 3\n  ch0 A-2 .*63\n"
+    auto song = compile(header("6197") + "pattern a\n  speed 3\n  ch0 A-2 .*63\n"
                                          "pattern b\n  speed 3 2\n  ch0 .*63 A-2\n"
                                          "pattern c\n  ch1 A-2 .*63\n"
-                                         "order a b c b c\n"
+                                         "pattern d\n  speed 3 3 3 2\n  ch1 A-2 .*63\n"
+                                         "order a b c b c d\n"
                                          "loop 1\n");
     ASSERT_TRUE(song.ok());
-    ASSERT_EQ(song.image.size(), 5045u);
-    EXPECT_EQ(song.patterns, 3u);
+    ASSERT_EQ(song.image.size(), 6197u);
+    EXPECT_EQ(song.patterns, 4u);
     EXPECT_EQ(cell(song, 0, 0, 0), (CellBytes{33, 0xF2}));
     EXPECT_EQ(cell(song, 0, 2, 0), (CellBytes{0, 0}));
     EXPECT_EQ(cell(song, 1, 0, 0), (CellBytes{0, 0xF2}));
     EXPECT_EQ(cell(song, 1, 1, 0), (CellBytes{0, 0xF1}));
     EXPECT_EQ(cell(song, 1, 62, 0), (CellBytes{0, 0xF2}));
     EXPECT_EQ(cell(song, 1, 63, 0), (CellBytes{33, 0xF1}));
-    const std::uint8_t order[] = {0, 1, 2, 1, 2, 0x81, 0xFF};
+    // A cycle of four: every row, the fourth shorter.
+    for (std::size_t row : {0u, 1u, 2u, 60u})
+        EXPECT_EQ(cell(song, 3, row, 0), (CellBytes{0, 0xF2})) << "row " << row;
+    for (std::size_t row : {3u, 63u})
+        EXPECT_EQ(cell(song, 3, row, 0), (CellBytes{0, 0xF1})) << "row " << row;
+    const std::uint8_t order[] = {0, 1, 2, 1, 2, 3, 0x81, 0xFF};
     for (std::size_t i = 0; i < std::size(order); ++i)
         EXPECT_EQ(song.image[hsc::kOrderOffset + i], order[i]) << "position " << i;
     for (std::size_t i = std::size(order); i < 51; ++i)
         EXPECT_EQ(song.image[hsc::kOrderOffset + i], 0xFF);
-    EXPECT_EQ(song.image[5043], 0x00);
-    EXPECT_EQ(song.image[5044], 0xFF);
+    EXPECT_EQ(song.image[6195], 0x00);
+    EXPECT_EQ(song.image[6196], 0xFF);
 
     auto plain = compile(header("2740") + "pattern a\n  ch0 A-2 .*63\norder a\n");
     ASSERT_TRUE(plain.ok());

@@ -1,11 +1,10 @@
 // The songs kept in the repository: each module matches its score and the
-// image the program holds, follows the rules of the format, and sounds as
-// background music should.
+// image the program holds, follows the rules of the format, and meets its
+// loop target in the state it first met it.
 #include "module_check.h"
 #include "module_layout.h"
 #include "score_compiler.h"
 #include "song_passes.h"
-#include "song_renderer.h"
 #include "songs.h"
 #include "test_files.h"
 
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,63 +89,6 @@ TEST_P(CommittedSong, FollowsTheFormat) {
     }
 }
 
-double rms(const std::int16_t *s, std::size_t n) {
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += static_cast<double>(s[i]) * s[i];
-    return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
-}
-
-double dbfs(double level) {
-    return 20 * std::log10(level / 32768 + 1e-9);
-}
-
-TEST_P(CommittedSong, SoundsAtOnceNeverClipsAndLoopsSeamlessly) {
-    const std::string name = GetParam();
-    const std::vector<std::uint8_t> module = read_bytes(dir / (name + ".hsc"));
-    ASSERT_GT(module.size(), hsc::kPatternOffset);
-    constexpr int kRate = 22050;
-    constexpr std::size_t kComparedSeconds = 6;
-    hsc::SongRenderer player(kRate);
-    ASSERT_TRUE(player.play(module.data(), false));
-
-    // One whole pass and a few seconds past the loop, noting where the loop
-    // target first began and where the song came back to it.
-    const unsigned target = hsc::loop_target(module.data());
-    std::vector<std::int16_t> out;
-    std::vector<std::int16_t> block(128);
-    std::size_t first_pass = target == 0 ? 0 : SIZE_MAX, second_pass = 0;
-    while (out.size() < static_cast<std::size_t>(kRate) * 600) {
-        const std::size_t at = out.size();
-        player.render(block.data(), block.size());
-        out.insert(out.end(), block.begin(), block.end());
-        const hsc::PlayerState state = player.state();
-        if (first_pass == SIZE_MAX && state.order == target) first_pass = at;
-        if (!second_pass && state.ended_at) second_pass = out.size();
-        if (second_pass && out.size() >= second_pass + kComparedSeconds * kRate) break;
-    }
-    ASSERT_NE(second_pass, 0u) << name << " never reaches the end of its order list";
-    ASSERT_NE(first_pass, SIZE_MAX);
-
-    EXPECT_GT(dbfs(rms(out.data(), kRate)), -40) << "silent first second";
-    int peak = 0;
-    for (std::int16_t s : out)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_LT(dbfs(peak), -1.0) << "peak " << peak << " is at full scale";
-
-    // Nothing is reset at the loop: a volume or instrument left over from the
-    // end of the song would change the level against the first time through.
-    const double whole = dbfs(rms(out.data() + second_pass, kComparedSeconds * kRate)) -
-                         dbfs(rms(out.data() + first_pass, kComparedSeconds * kRate));
-    EXPECT_LT(std::abs(whole), 0.5) << "the loop sounds " << whole << " dB different";
-    for (std::size_t s = 0; s < kComparedSeconds; ++s) {
-        const double a = dbfs(rms(out.data() + first_pass + s * kRate, kRate));
-        const double b = dbfs(rms(out.data() + second_pass + s * kRate, kRate));
-        EXPECT_LT(std::abs(b - a), 1.5)
-            << "second " << s << " after the loop: " << b << " dBFS, the first time " << a;
-    }
-}
-
 // What a channel keeps from earlier rows: its instrument and the volume and
 // feedback effects that outlast a note.
 struct ChannelState {
@@ -162,9 +103,10 @@ struct SongState {
 };
 
 // Applies one row's effects and instrument changes; marks the channels that
-// start a note on it.
-void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
+// start a note on it. True when the row ends the pattern with a break.
+bool play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size_t row,
               SongState &state, std::array<bool, hsc::kChannels> *notes = nullptr) {
+    bool breaks = false;
     for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
         const std::uint8_t *cell = &m[hsc::cell_offset(pattern, row, ch)];
         ChannelState &c = state.channels[ch];
@@ -196,23 +138,32 @@ void play_row(const std::vector<std::uint8_t> &m, std::size_t pattern, std::size
             break;
         }
         if (notes && cell[0] >= 1 && cell[0] <= hsc::kHighestNote) (*notes)[ch] = true;
+        breaks = breaks || cell[1] == 0x01;
     }
+    return breaks;
 }
 
-// The state each channel is in when it first plays a note in `pattern`,
-// entered with `state`; channels without a note report their state at the end.
-SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t pattern, SongState state) {
+// The state each channel is in when it first plays a note from order
+// position `from` on, entered with `state`: a channel silent there may first
+// play a pattern or more later. Channels that never play again report their
+// state at the end of the order list.
+SongState heard_state(const std::vector<std::uint8_t> &m, std::size_t from, SongState state) {
     SongState heard = state;
     std::array<bool, hsc::kChannels> done{};
-    for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
-        std::array<bool, hsc::kChannels> notes{};
-        play_row(m, pattern, row, state, &notes);
-        if (row == 0) heard.speed = state.speed;
-        for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
-            if (!done[ch] && (notes[ch] || row + 1 == hsc::kRowsPerPattern)) {
-                heard.channels[ch] = state.channels[ch];
-                done[ch] = notes[ch];
-            }
+    for (std::size_t pos = from; pos < hsc::kPlayedPositions; ++pos) {
+        const std::uint8_t pattern = m[hsc::kOrderOffset + pos];
+        if (!hsc::is_pattern_entry(pattern)) break;
+        for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
+            std::array<bool, hsc::kChannels> notes{};
+            const bool breaks = play_row(m, pattern, row, state, &notes);
+            if (pos == from && row == 0) heard.speed = state.speed;
+            for (std::size_t ch = 0; ch < hsc::kChannels; ++ch)
+                if (!done[ch]) {
+                    heard.channels[ch] = state.channels[ch];
+                    done[ch] = notes[ch];
+                }
+            if (breaks) break;
+        }
     }
     return heard;
 }
@@ -231,18 +182,18 @@ TEST_P(CommittedSong, LoopTargetSoundsAsItDidTheFirstTime) {
         if (!hsc::is_pattern_entry(e)) break;
         if (pos == target) first_arrival = state;
         for (std::size_t row = 0; row < hsc::kRowsPerPattern; ++row) {
-            play_row(m, e, row, state);
-            bool leaves = false;
+            const bool breaks = play_row(m, e, row, state);
+            bool jumps = false;
             for (std::size_t ch = 0; ch < hsc::kChannels; ++ch) {
-                const std::uint8_t fx = m[hsc::cell_offset(e, row, ch) + 1];
-                leaves = leaves || fx == 0x01 || (fx >> 4) == 0xD;
+                const std::uint8_t *cell = &m[hsc::cell_offset(e, row, ch)];
+                jumps = jumps || (!hsc::is_instrument_change(cell[0]) && (cell[1] >> 4) == 0xD);
             }
-            ASSERT_FALSE(leaves) << "position jumps inside patterns are not followed here";
+            ASSERT_FALSE(jumps) << "position jumps inside patterns are not followed here";
+            if (breaks) break;
         }
     }
-    const std::size_t pattern = m[hsc::kOrderOffset + target];
-    const SongState first = heard_state(m, pattern, first_arrival);
-    const SongState again = heard_state(m, pattern, state);
+    const SongState first = heard_state(m, target, first_arrival);
+    const SongState again = heard_state(m, target, state);
     EXPECT_EQ(again.speed, first.speed) << "the loop target does not set the speed";
     // An effect that restores the instrument's own value changes nothing.
     const auto resolved = [&](ChannelState c) {

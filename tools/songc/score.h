@@ -29,8 +29,8 @@ struct Pattern {
     Token where;
     std::string name;
     std::array<ChannelCells, hsc::kChannels> cells{};
-    // Speed on channel 0: `even` on row 0 (and every even row when `odd` is set).
-    std::optional<int> even, odd;
+    // Speed on channel 0: one value on row 0, or a cycle of them over every row.
+    std::vector<int> speeds;
     Token speed_where;
     std::map<std::size_t, ChannelLine> echoes;              // by the channel they fill
     std::vector<std::pair<std::size_t, std::size_t>> quiet; // first and last row

@@ -46,7 +46,7 @@ class Declarations {
                 return;
             }
             score_.pattern_numbers[name] = score_.patterns.size();
-            score_.patterns.push_back(Pattern{s.args[0], name, {}, {}, {}, {}, {}, {}});
+            score_.patterns.push_back(Pattern{s.args[0], name, {}, {}, {}, {}, {}});
         } else if (k == "order") {
             if (score_.order_seen) error(s.head, "the order list is given twice");
             score_.order_seen = true;

@@ -100,8 +100,7 @@ class PatternReader {
         }
         const Pattern &base = score_.patterns[found->second];
         p.cells = base.cells;
-        p.even = base.even;
-        p.odd = base.odd;
+        p.speeds = base.speeds;
         p.speed_where = base.speed_where;
         p.echoes = base.echoes;
         p.quiet = base.quiet;
@@ -176,12 +175,14 @@ class PatternReader {
             }
             values.push_back(static_cast<int>(*v));
         }
-        if (values.empty() || values.size() > 2) {
-            error(l.tokens[0], "'speed' takes the ticks a row, or two for even and odd rows");
+        // A cycle must divide the pattern, so that it starts again on row 0.
+        if (values.empty() || (values.size() > 1 && kRowsPerPattern % values.size() != 0) ||
+            values.size() > 16) {
+            error(l.tokens[0], "'speed' takes the ticks a row, or a cycle of 2, 4, 8 or 16 of "
+                               "them for successive rows");
             return;
         }
-        p.even = values[0];
-        p.odd = values.size() == 2 ? std::optional<int>(values[1]) : std::nullopt;
+        p.speeds = values;
         p.speed_where = l.tokens[0];
     }
 
@@ -224,8 +225,8 @@ std::vector<std::uint8_t> pattern_image(const Pattern &p, std::vector<Diagnostic
         for (std::size_t ch = 0; ch < kChannels; ++ch) {
             Cell c = p.cells[ch][r];
             std::optional<int> speed;
-            if (p.even && (r == 0 || (p.odd && r % 2 == 0))) speed = p.even;
-            if (p.odd && r % 2 == 1) speed = p.odd;
+            if (p.speeds.size() == 1 && r == 0) speed = p.speeds[0];
+            if (p.speeds.size() > 1) speed = p.speeds[r % p.speeds.size()];
             if (ch == 0 && speed) {
                 if (c.has_effect) {
                     report(errors, p.speed_where,

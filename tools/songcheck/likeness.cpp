@@ -36,6 +36,13 @@ OnsetPattern onset_pattern(const ModuleNotes &m) {
     return p;
 }
 
+OnsetPattern lead_rhythm(const ModuleNotes &m) {
+    OnsetPattern p{};
+    for (const Note &n : m.notes)
+        if (n.channel == kLeadChannel && n.melodic) p[n.row_in_bar] += 1;
+    return p;
+}
+
 double pitch_likeness(const PitchClasses &a, const PitchClasses &b) {
     double best = 0;
     for (std::size_t shift = 0; shift < 12; ++shift)

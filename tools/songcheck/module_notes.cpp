@@ -73,11 +73,18 @@ ModuleNotes module_notes(const std::uint8_t *module) {
         if (!hsc::is_pattern_entry(entry)) break;
         bool leave_pattern = false, leave_song = false;
         for (std::size_t row = 0; row < hsc::kRowsPerPattern && !leave_pattern; ++row) {
+            out.row_ticks.push_back(tick);
+            out.row_positions.push_back(static_cast<unsigned>(pos));
             for (unsigned c = 0; c < hsc::kChannels; ++c) {
                 const std::size_t at = hsc::cell_offset(entry, row, c);
                 // The player takes no effect from a change cell: its byte is the instrument.
                 if (hsc::is_instrument_change(module[at])) continue;
                 const std::uint8_t effect = module[at + 1];
+                if (effect != 0)
+                    out.effects.push_back({c, static_cast<std::uint8_t>(effect >> 4),
+                                           static_cast<std::uint8_t>(effect & 0x0F),
+                                           module[at] >= 1 && module[at] <= hsc::kHighestNote, tick,
+                                           static_cast<unsigned>(pos)});
                 if ((effect >> 4) == 0xF) speed = (effect & 0x0F) + 1u;
                 if (effect == 0x01) leave_pattern = true;
                 if ((effect >> 4) == 0xD) leave_pattern = leave_song = true;
@@ -102,6 +109,7 @@ ModuleNotes module_notes(const std::uint8_t *module) {
                     n.position = static_cast<unsigned>(pos);
                     n.row = static_cast<unsigned>(row);
                     n.row_in_bar = static_cast<unsigned>(row % kRowsPerBar);
+                    n.instrument = instrument[c];
                     sounding[c].note = out.notes.size();
                     out.notes.push_back(n);
                 }
