@@ -36,12 +36,12 @@ void unavailable(void *) {
 } // namespace
 
 int main() {
-    std::string why;
-    void *module = program_module::load(hsc::kSoundModuleFile, why);
-    auto start = module ? program_module::entry<hsc::StartSound>(module, hsc::kStartSoundEntry)
-                        : nullptr;
+    const program_module::Loaded loaded = program_module::load(hsc::kSoundModuleFile);
+    auto start = loaded.module
+                     ? program_module::entry<hsc::StartSound>(loaded.module, hsc::kStartSoundEntry)
+                     : nullptr;
     if (!start) {
-        std::fprintf(stderr, "hsc_silence_floor: %s\n", why.c_str());
+        std::fprintf(stderr, "hsc_silence_floor: %s\n", loaded.why.c_str());
         return 1;
     }
     static Silence silence;
