@@ -13,7 +13,9 @@ struct Fresh : ::testing::Test {
     void SetUp() override { headless::reset(); }
 };
 
-const con::Screen &S() { return headless::screen(); }
+const con::Screen &S() {
+    return headless::screen();
+}
 
 TEST_F(Fresh, StartsInThePresentModeWithTheCellAttributeUnderTheCursor) {
     headless::Options o;
@@ -43,7 +45,8 @@ TEST_F(Fresh, TextmodeKeepsTheScreenInTheSameModeAndClearsOnASwitch) {
     EXPECT_EQ(S().rows, 25);
     EXPECT_EQ(S().ch(3, 40), ' ');
     for (int y = 1; y <= 25; ++y)
-        for (int x = 1; x <= 80; ++x) ASSERT_EQ(S().attr(x, y), 0x07);
+        for (int x = 1; x <= 80; ++x)
+            ASSERT_EQ(S().attr(x, y), 0x07);
     EXPECT_EQ(wherex(), 1);
     EXPECT_EQ(wherey(), 1);
     EXPECT_EQ(S().cursor_type, _NORMALCURSOR);
@@ -87,8 +90,10 @@ TEST_F(Fresh, CprintfControlCodesWrapAndScroll) {
         headless::reset();
         gotoxy(c.x, c.y);
         std::string t(c.text, static_cast<size_t>(c.len));
-        if (c.len == 1 && c.text[0] == '\0') cprintf("%c", 0);
-        else cprintf("%s", t.c_str());
+        if (c.len == 1 && c.text[0] == '\0')
+            cprintf("%c", 0);
+        else
+            cprintf("%s", t.c_str());
         EXPECT_EQ(wherex(), c.end_x) << c.name;
         EXPECT_EQ(wherey(), c.end_y) << c.name;
     }
@@ -138,7 +143,8 @@ TEST_F(Fresh, GotoxyOutsideTheScreenIsIgnored) {
 TEST_F(Fresh, PuttextAndGettextCopyRectanglesAndRefuseOnesOffTheScreen) {
     textmode(64);
     unsigned char img[3 * 2 * 2];
-    for (int i = 0; i < 12; ++i) img[i] = static_cast<unsigned char>(i % 2 ? 0x1F : 'a' + i / 2);
+    for (int i = 0; i < 12; ++i)
+        img[i] = static_cast<unsigned char>(i % 2 ? 0x1F : 'a' + i / 2);
     gotoxy(9, 9);
     textcolor(4);
     EXPECT_EQ(puttext(78, 49, 80, 50, img), 1);
