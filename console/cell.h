@@ -8,6 +8,8 @@
 namespace con {
 
 constexpr int kCellBytes = 2;
+// Grey on black: what the PC's text screen starts with and is cleared to.
+constexpr uint8_t kNormalAttr = 0x07;
 constexpr uint8_t kBlinkBit = 0x80;
 // Colours 8-15 are 0-7 made bright.
 constexpr int kBrightBit = 0x08;

@@ -2,14 +2,19 @@
 // output and key input, in the manner of the classic DOS compilers' conio.
 #pragma once
 
-#include "cell.h"
+#include "screen.h"
 
 #include <cstddef>
 
 // C++ linkage on purpose: the C library already has a `gettext`.
 
-enum { _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2 };
-enum { C80 = 3, C4350 = 64 };
+// The conio names of the cursor shapes and text modes.
+enum {
+    _NOCURSOR = con::kCursorHidden,
+    _SOLIDCURSOR = con::kCursorSolid,
+    _NORMALCURSOR = con::kCursorUnderline
+};
+enum { C80 = con::kTextMode25, C4350 = con::kTextMode50 };
 
 void textmode(int mode);
 void _setcursortype(int type);

@@ -6,7 +6,8 @@ namespace con {
 namespace {
 
 bool cursor_shows(const Screen &s, vga::BlinkPhase phase) {
-    return phase.cursor_visible && s.cursor_type != 0 && s.view().contains(s.cursor_x, s.cursor_y);
+    return phase.cursor_visible && s.cursor_type != kCursorHidden &&
+           s.view().contains(s.cursor_x, s.cursor_y);
 }
 
 bool same_cursor(const Screen &a, const Screen &b) {

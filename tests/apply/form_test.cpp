@@ -156,7 +156,8 @@ Bytes to_role(const Role &r) {
 }
 
 bool in_form(const headless::Frame &f) {
-    return f.screen.mode == 3 && f.screen.cursor_type == 2 && f.screen.ch(1, 25) == ' ';
+    return f.screen.mode == C80 && f.screen.cursor_type == _NORMALCURSOR &&
+           f.screen.ch(1, 25) == ' ';
 }
 
 // Every field of the form in the order it is asked, found from what the

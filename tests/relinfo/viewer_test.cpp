@@ -235,9 +235,10 @@ headless::Options display(int mode, int attr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, Exit,
-    ::testing::Values(ExitCase{"at once", display(3, 0x07), {27}, 1},
-                      ExitCase{"after scrolling", display(3, 0x1E), kDown + kPgDn + Bytes{27}, 5},
-                      ExitCase{"Esc stops what follows", display(3, 0x07), Bytes{27} + kDown, 1},
-                      ExitCase{"in 80 x 50", display(64, 0x07), kEnd + Bytes{27}, 3}));
+    ::testing::Values(
+        ExitCase{"at once", display(C80, con::kNormalAttr), {27}, 1},
+        ExitCase{"after scrolling", display(C80, 0x1E), kDown + kPgDn + Bytes{27}, 5},
+        ExitCase{"Esc stops what follows", display(C80, con::kNormalAttr), Bytes{27} + kDown, 1},
+        ExitCase{"in 80 x 50", display(C4350, con::kNormalAttr), kEnd + Bytes{27}, 3}));
 
 } // namespace

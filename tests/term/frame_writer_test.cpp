@@ -114,8 +114,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         w.set_terminal_size(rows, 80);
         std::mt19937 rng(static_cast<unsigned>(rows) * 31u + static_cast<unsigned>(depth));
         con::Screen s;
-        s.rows = rows;
-        s.mode = rows == 50 ? 64 : 3;
+        s.set_mode(con::mode_of_rows(rows));
         fill_random(s, rng, 1, rows);
         int scrolls = 0;
         for (int step = 0; step < 300; ++step) {
@@ -155,7 +154,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                 for (int y = 1 + static_cast<int>(rng() % rows); y <= rows; ++y)
                     for (int x = 1; x <= con::kCols; ++x) {
                         s.cell(x, y)[0] = ' ';
-                        s.cell(x, y)[1] = 0x07;
+                        s.cell(x, y)[1] = con::kNormalAttr;
                     }
                 break;
             default:
@@ -244,7 +243,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     pty_vterm::Terminal t(25, 80);
     t.feed_emulator("$ first\r\n$ second\r\n");
     con::Screen s;
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     term::FrameWriter w;
     w.adopt(s, 3, 1);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
@@ -265,7 +264,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     EXPECT_EQ(t.row_text(2).substr(0, 11), "\u2588        ");
     EXPECT_EQ(difference(t, s, term::ColourDepth::kTrueColour), "");
     // A wipe starts from a clear terminal.
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
     s.wipes++;
     t.feed_emulator(w.frame(s));

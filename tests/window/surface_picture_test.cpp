@@ -55,20 +55,24 @@ const Step kSteps[] = {
      },
      {false, true}},
     {"the cursor becomes a block",
-     [](Screen &s, std::mt19937 &) { s.cursor_type = 1; },
+     [](Screen &s, std::mt19937 &) { s.cursor_type = con::kCursorSolid; },
      {false, true}},
-    {"the cursor hides", [](Screen &s, std::mt19937 &) { s.cursor_type = 0; }, {true, true}},
+    {"the cursor hides",
+     [](Screen &s, std::mt19937 &) { s.cursor_type = con::kCursorHidden; },
+     {true, true}},
     {"cells change under a shown cursor",
      [](Screen &s, std::mt19937 &random) {
-         s.cursor_type = 2;
+         s.cursor_type = con::kCursorUnderline;
          s.cursor_x = 5;
          s.cursor_y = 3;
          s.cell(5, 3)[1] = static_cast<uint8_t>(random());
      },
      {true, true}},
-    {"80 x 50", [](Screen &s, std::mt19937 &) { s.mode = 64, s.rows = 50; }, {true, true}},
+    {"80 x 50", [](Screen &s, std::mt19937 &) { s.set_mode(con::kTextMode50); }, {true, true}},
     {"cells change in 80 x 50", some_cells, {false, true}},
-    {"80 x 25 again", [](Screen &s, std::mt19937 &) { s.mode = 3, s.rows = 25; }, {true, false}},
+    {"80 x 25 again",
+     [](Screen &s, std::mt19937 &) { s.set_mode(con::kTextMode25); },
+     {true, false}},
 };
 
 TEST(SurfacePicture, ChangeByChangeShowsWhatAWholeRedrawShows) {
@@ -105,7 +109,7 @@ TEST(SurfacePicture, ChangeByChangeShowsWhatAWholeRedrawShows) {
 
 TEST(SurfacePicture, ABlinkShowsOneCell) {
     Screen s;
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     s.cursor_x = 10;
     s.cursor_y = 4;
     con::SurfacePicture picture;

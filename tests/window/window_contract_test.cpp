@@ -54,7 +54,7 @@ con::Screen read_screen(const std::string &path) {
     in >> screen.rows >> screen.cursor_x >> screen.cursor_y >> screen.cursor_type;
     size_t at = s.find('\n') + 1;
     memcpy(screen.cells, s.data() + at, static_cast<size_t>(screen.rows) * con::kCols * 2);
-    screen.mode = screen.rows == 50 ? 64 : 3;
+    screen.mode = con::mode_of_rows(screen.rows);
     return screen;
 }
 
