@@ -8,6 +8,7 @@
 #include "hsc.h"
 #include "pc_keys.h"
 #include "program_name.h"
+#include "program_title.h"
 #include "save_file.h"
 #include "screens.h"
 #include "songs.h"
@@ -461,7 +462,7 @@ int apply_main(int, char **argv) {
     int mainkeuze;
     int subkeuze;
 
-    con::name_program(argv[0], "Qu0RTEX Application Form", "qtx-apply");
+    con::name_program(argv[0], kProgramTitle, "qtx-apply");
     // Each start-up line out as printed, to a file or a pipe too: a signal that
     // ends the program later must not take them with it.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "pc_keys.h"
 #include "program_name.h"
+#include "program_title.h"
 #include "relinfo_screens.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ short scroll(short top, unsigned char key) {
 }
 
 int relinfo_main(int, char **argv) {
-    con::name_program(argv[0], "Qu0RTEX Release Information", "qtx-relinfo");
+    con::name_program(argv[0], kProgramTitle, "qtx-relinfo");
     _setcursortype(_NOCURSOR);
     clrscr();
     static_assert(sizeof HEADER >= rect_bytes(1, 1, 80, 6));
