@@ -100,7 +100,7 @@ bool rect_ok(int left, int top, int right, int bottom) {
 
 void scroll_up(uint8_t fill_attr) {
     Screen &s = g.screen;
-    memmove(s.cells, s.cells + kCols * 2, static_cast<size_t>(kCols * 2 * (s.rows - 1)));
+    memmove(s.cells, s.cell(1, 2), row_bytes(kCols) * static_cast<size_t>(s.rows - 1));
     for (int x = 1; x <= kCols; ++x) {
         uint8_t *c = s.cell(x, s.rows);
         c[0] = ' ';

@@ -8,7 +8,9 @@
 
 // C++ linkage on purpose: the C library already has a `gettext`.
 
-// The conio names of the cursor shapes and text modes.
+// The conio names of the cursor shapes and text modes. The names with a
+// leading underscore are conio's own, as the programs call them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 enum {
     _NOCURSOR = con::kCursorHidden,
     _SOLIDCURSOR = con::kCursorSolid,
@@ -18,6 +20,7 @@ enum { C80 = con::kTextMode25, C4350 = con::kTextMode50 };
 
 void textmode(int mode);
 void _setcursortype(int type);
+// NOLINTEND(bugprone-reserved-identifier)
 int puttext(int left, int top, int right, int bottom, const void *source);
 int gettext(int left, int top, int right, int bottom, void *destin);
 // The bytes puttext reads and gettext writes for a rectangle.

@@ -3,6 +3,7 @@
 #pragma once
 #include "cell.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace con {
@@ -56,9 +57,9 @@ struct Screen {
     }
     // Every cell of every row the buffer holds.
     void fill(uint8_t ch, uint8_t attr) {
-        for (int i = 0; i < kCols * kMaxRows; ++i) {
-            cells[i * kCellBytes] = ch;
-            cells[i * kCellBytes + 1] = attr;
+        for (size_t i = 0; i < sizeof cells; i += kCellBytes) {
+            cells[i] = ch;
+            cells[i + 1] = attr;
         }
     }
 };

@@ -108,7 +108,7 @@ template <size_t stride> uint64_t row_hash(const uint8_t *cells, bool *used = nu
                static_cast<uint32_t>(lane[3] ^ lane[3] >> 32));
 }
 
-constexpr size_t kRowBytes = con::kCols * con::kCellBytes;
+constexpr size_t kRowBytes = con::row_bytes(con::kCols);
 
 size_t cursor_position_size(int x, int y) {
     size_t n = 3;

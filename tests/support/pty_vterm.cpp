@@ -525,7 +525,7 @@ Cell Terminal::cell(int row, int col) const {
     VTermPos pos{row - 1, col - 1};
     if (!vterm_screen_get_cell(impl_->screen, pos, &c)) return out;
     out.ch = c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ';
-    out.width = c.width;
+    out.width = c.width; // NOLINT(bugprone-signed-char-misuse): 1 or 2, in libvterm's plain char
     out.fg = colour_of(impl_->screen, c.fg, true);
     out.bg = colour_of(impl_->screen, c.bg, false);
     out.bold = c.attrs.bold;
