@@ -382,7 +382,7 @@ void run_role(int subkeuze) {
 // ---------------------------------------------------------------- saving
 
 const int kSavedRows = 6 + 23 + 13;
-const std::size_t kSavedSize = kSavedRows * 82;
+const std::size_t kSavedSize = std::size_t{kSavedRows} * 82;
 
 // Each row goes out as CR LF and its 80 character bytes; attributes stay behind.
 std::size_t put_rows(unsigned char *out, const unsigned char *cells, int rows) {

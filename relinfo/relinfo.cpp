@@ -9,11 +9,12 @@
 #include "relinfo_screens.h"
 
 #include <algorithm>
+#include <cstddef>
 
 const int kBodyRows = 161;
 const int kWindowRows = 16;
 const int kLastTop = kBodyRows - kWindowRows; // the window still full of body rows
-const int kRowBytes = 80 * 2;
+const std::size_t kRowBytes = con::row_bytes(80);
 const unsigned char kEsc = 27;
 
 // What a key byte does to the first body row shown. Extended keys arrive as

@@ -110,7 +110,7 @@ class Parser {
             fail(head.number, 1, "bad size '" + size + "'");
         if (find(img.name)) fail(head.number, 1, "image " + img.name + " defined twice");
         ++pos_;
-        img.bytes.assign(static_cast<size_t>(img.width * img.height * 2), 0);
+        img.bytes.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 2, 0);
 
         std::vector<uint8_t> glyphs, attrs;
         bool have_glyphs = false, have_colours = false;
@@ -133,7 +133,7 @@ class Parser {
                     attrs = layer_of(l, arg2, img, 1);
                 else if (!arg1.empty())
                     attrs.assign(
-                        static_cast<size_t>(img.width * img.height),
+                        static_cast<size_t>(img.width) * static_cast<size_t>(img.height),
                         attribute(arg1[0], l.number, static_cast<int>(l.text.find(arg1) + 1)));
                 else
                     attrs = read_colour_rows(img);
