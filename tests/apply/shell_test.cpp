@@ -257,7 +257,8 @@ TEST(RoleMenu, KeyTable) {
         EXPECT_EQ(f.screen.mode, con::kTextMode50) << c.what;
         EXPECT_EQ(f.screen.cursor_type, con::kCursorHidden) << c.what;
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 27, SUBMENU)) << c.what;
-        EXPECT_TRUE(shows(f.screen, 1, 33, 80, 50, SUBMENU + 32 * 160)) << c.what;
+        EXPECT_TRUE(shows(f.screen, 1, 33, 80, 50, SUBMENU + con::cell_offset(80, 1, 33)))
+            << c.what;
         EXPECT_EQ(lit_role_item(f.screen), c.lit) << c.what;
         EXPECT_EQ(menu_songs(), c.songs) << c.what;
     }

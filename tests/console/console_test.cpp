@@ -156,7 +156,7 @@ TEST_F(Fresh, PuttextAndGettextCopyRectanglesAndRefuseOnesOffTheScreen) {
     EXPECT_EQ(gettext(78, 49, 80, 50, back), 1);
     EXPECT_EQ(0, memcmp(img, back, sizeof img));
 
-    std::vector<unsigned char> big(80 * 51 * 2, 0xAA);
+    std::vector<unsigned char> big(rect_bytes(1, 1, 80, 51), 0xAA);
     struct Rect {
         int l, t, r, b;
     } bad[] = {{1, 1, 80, 51}, {0, 1, 5, 1}, {1, 1, 81, 1}, {5, 1, 4, 1}, {1, 5, 1, 4}};

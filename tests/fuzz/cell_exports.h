@@ -75,7 +75,7 @@ inline void exercise_exports(const qtx::tools::CellImage &img, std::uint8_t choi
     s.cursor_x = 1 + choice % con::kCols;
     s.cursor_y = 1 + choice % s.rows;
     s.cursor_type = choice % 3;
-    const vga::Image screen = vga::picture(s, vga::blink_phase_at(choice * 37));
+    const vga::Image screen = vga::picture(s, vga::blink_phase_at(choice * 37LL));
     if (screen.width != vga::kPictureWidth || screen.height != vga::kPictureHeight)
         fail("the screen drawn at another size");
 }

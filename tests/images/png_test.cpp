@@ -36,7 +36,7 @@ TEST(ScreenPng, IsTheVgaPictureWithTheCursor) {
     for (int rows : {25, 50}) {
         con::Screen s;
         s.set_mode(con::mode_of_rows(rows));
-        for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
+        for (size_t i = 0; i < sizeof s.cells / 2; ++i) {
             s.cells[i * 2] = static_cast<uint8_t>(i);
             s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
         }

@@ -187,6 +187,7 @@ bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
     tcgetattr(master_, &initial_modes_);
 
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);

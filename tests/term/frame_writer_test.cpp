@@ -79,7 +79,7 @@ void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
 
 void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rng) {
     uint8_t *base = s.cells;
-    size_t row = con::kCols * 2;
+    const size_t row = con::row_bytes(con::kCols);
     if (by > 0) {
         memmove(base + (top - 1) * row, base + (top - 1 + by) * row, (bottom - top + 1 - by) * row);
         fill_random(s, rng, bottom - by + 1, bottom);

@@ -22,8 +22,9 @@ SurfacePtr surface(int w, int h, uint32_t format) {
 bool same_pixels(const SDL_Surface *a, const SDL_Surface *b) {
     const size_t row = static_cast<size_t>(a->w) * a->format->BytesPerPixel;
     for (int y = 0; y < a->h; ++y)
-        if (memcmp(static_cast<const uint8_t *>(a->pixels) + y * a->pitch,
-                   static_cast<const uint8_t *>(b->pixels) + y * b->pitch, row) != 0)
+        if (memcmp(static_cast<const uint8_t *>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
+                   static_cast<const uint8_t *>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch,
+                   row) != 0)
             return false;
     return true;
 }
