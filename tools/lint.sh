@@ -44,13 +44,11 @@ for f in "${@:-.}"; do
     esac
 done
 
-# The sources under the folders, without what others wrote or a build made.
+# The sources under the folders.
 sources=()
 while IFS= read -r -d '' file; do
     sources+=("$file")
-done < <(find "${folders[@]}" \( -path "$root/third_party" -o -path "$root/build*" -o -name .git \
-    -o -name node_modules \) -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) \
-    -print0 | sort -zu)
+done < <(find "${folders[@]}" -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 | sort -zu)
 if [ ${#sources[@]} -eq 0 ]; then
     echo "tools/lint.sh: no C or C++ sources under ${*:-the tree}" >&2
     exit 2
@@ -62,7 +60,7 @@ clang-format --dry-run -Werror "${sources[@]}" || failed+=(clang-format)
 
 # Only the compiled files are given to clang-tidy; the headers come through
 # them. The others are named: they are built elsewhere (the web pages').
-in_database=$(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$database" | sort -u)
+in_database=$(grep -o '"file": *"[^"]*"' "$database" | sed 's/^"file": *"//; s/"$//' | sort -u)
 compiled=() uncompiled=()
 for file in "${sources[@]}"; do
     [[ $file == *.h ]] && continue
