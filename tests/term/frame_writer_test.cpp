@@ -29,9 +29,10 @@ std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
                        std::to_string(ch) + " attr " + std::to_string(a) + " shows U+" +
                        std::to_string(uint32_t(c.ch));
         }
-    if (s.cursor_type != 0 && (t.cursor_row() != s.cursor_y || t.cursor_col() != s.cursor_x))
+    if (s.cursor_type != con::kCursorHidden &&
+        (t.cursor_row() != s.cursor_y || t.cursor_col() != s.cursor_x))
         return "cursor at " + std::to_string(t.cursor_col()) + "," + std::to_string(t.cursor_row());
-    if (t.cursor_visible() != (s.cursor_type != 0)) return "cursor visibility";
+    if (t.cursor_visible() != (s.cursor_type != con::kCursorHidden)) return "cursor visibility";
     return "";
 }
 
