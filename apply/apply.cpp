@@ -150,13 +150,13 @@ int about() {
 
 // `lengte` (length): the cells of the field.
 int input(int lengte) {
-    int x_pos = wherex() - 1;
-    int y_pos = wherey();
+    int x_pos = wherex() - 1; // the column before the field's first cell
+    int y_pos = wherey();     // the field's row
     textcolor(kAnswerColour);
     gotoxy(x_pos + 1, y_pos);
     for (int n = 0; n < lengte; ++n)
         cprintf("%c", kPlaceholder);
-    int i = 1;
+    int i = 1; // the field's cell the next key fills
     while (i <= lengte) {
         gotoxy(x_pos + i, y_pos);
         unsigned char key = static_cast<unsigned char>(getch());
