@@ -8,6 +8,7 @@
 #include "hsc.h"
 #include "pc_keys.h"
 #include "program_name.h"
+#include "program_title.h"
 #include "save_file.h"
 #include "screens.h"
 #include "songs.h"
@@ -22,7 +23,7 @@
 const unsigned char kPlaceholder = 0xFA;
 const int kAnswerColour = 11;
 
-// Screen rows 1-23 of the form being saved, in cell layout.
+// `buffer`: screen rows 1-23 of the form being saved, in cell layout.
 unsigned char buffer[80 * 23 * 2];
 
 // ---------------------------------------------------------------- music
@@ -121,12 +122,12 @@ template <std::size_t size> int menu(const menu_item (&items)[size], int on_esc)
     }
 }
 
-// Esc is the third item, the way out.
+// The main menu ("keuze": choice): 1 apply, 2 about, 3 exit, which Esc gives too.
 int keuze() {
     return menu(kKeuzeItems, 3);
 }
 
-// Esc leaves the role menu: 7, one past the roles.
+// The role menu: 1-6 a role; Esc leaves it with 7, one past the roles.
 int sub() {
     textmode(C4350);
     static_assert(sizeof SUBMENU >= rect_bytes(1, 1, 80, 50));
@@ -147,14 +148,15 @@ int about() {
 
 // ---------------------------------------------------------------- field editor
 
+// `lengte` (length): the cells of the field.
 int input(int lengte) {
-    int x_pos = wherex() - 1;
-    int y_pos = wherey();
+    int x_pos = wherex() - 1; // the column before the field's first cell
+    int y_pos = wherey();     // the field's row
     textcolor(kAnswerColour);
     gotoxy(x_pos + 1, y_pos);
     for (int n = 0; n < lengte; ++n)
         cprintf("%c", kPlaceholder);
-    int i = 1;
+    int i = 1; // the field's cell the next key fills
     while (i <= lengte) {
         gotoxy(x_pos + i, y_pos);
         unsigned char key = static_cast<unsigned char>(getch());
@@ -256,6 +258,8 @@ template <std::size_t N> void ask(const question (&questions)[N]) {
 
 int save_it(const char *filename);
 
+// The general questions of every form; `gen2` 1 asks the bulletin-board
+// question and block too.
 int gen_input(int gen2) {
     textcolor(kAnswerColour);
     ask(kGenQuestions);
@@ -264,7 +268,7 @@ int gen_input(int gen2) {
         gotoxy(kBbsColumn, kBbsRow);
         cprintf("%c", kPlaceholder);
         gotoxy(kBbsColumn, kBbsRow);
-        unsigned char ja_nee = static_cast<unsigned char>(getch());
+        unsigned char ja_nee = static_cast<unsigned char>(getch()); // yes/no: the answer's key
         // Only the Enter a close gives ends the question: a key typed before
         // the close still answers it.
         if (ja_nee == kKeyEnter && con::close_asked()) return 0;
@@ -310,6 +314,7 @@ int coder_app() {
     return 0;
 }
 
+// `z` 1 the headquarter form, 2 the distribution site's.
 int hq_dist_app(int z) {
     gen_input(2);
     ask(kHqDistQuestions);
@@ -342,6 +347,7 @@ const role_pictures kRoles[6] = {
     role<16, 17>(GEN, CODER),   role<10, 11>(GEN, HQ_DIST), role<10, 11>(GEN, HQ_DIST),
 };
 
+// `subkeuze`: the role menu's choice, 1-6.
 void run_role(int subkeuze) {
     const role_pictures &r = kRoles[subkeuze - 1];
     textmode(C80);
@@ -376,11 +382,12 @@ void run_role(int subkeuze) {
 // ---------------------------------------------------------------- saving
 
 const int kSavedRows = 6 + 23 + 13;
-const std::size_t kSavedSize = kSavedRows * 82;
+const std::size_t kSavedSize = std::size_t{kSavedRows} * 82;
 
 // Each row goes out as CR LF and its 80 character bytes; attributes stay behind.
 std::size_t put_rows(unsigned char *out, const unsigned char *cells, int rows) {
     std::size_t n = 0;
+    // `xx`: the byte offset into the cells; character bytes only.
     for (int xx = 0; xx < 160 * rows; xx += 2) {
         if (xx % 160 == 0) {
             out[n++] = '\r';
@@ -458,10 +465,10 @@ int save_it(const char *filename) {
 // ---------------------------------------------------------------- main
 
 int apply_main(int, char **argv) {
-    int mainkeuze;
-    int subkeuze;
+    int mainkeuze; // the main menu's choice: 1 apply, 2 about, 3 exit
+    int subkeuze;  // the role menu's choice: 1-6 a role, 7 back
 
-    con::name_program(argv[0], "Qu0RTEX Application Form", "qtx-apply");
+    con::name_program(argv[0], kProgramTitle, "qtx-apply");
     // Each start-up line out as printed, to a file or a pipe too: a signal that
     // ends the program later must not take them with it.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);

@@ -1,4 +1,12 @@
 // Writing a whole file so that it is either replaced completely or not at all.
+//
+// The save, chosen at link time: a program links exactly one of these.
+//   apply/save_file.cpp (apply_save_file, linked by apply_lib): apply on the
+//     desktop and every test that runs it; the ownership tests link it alone.
+//   web/save_download.cpp: apply's web page, where the file is offered as a
+//     download instead.
+//   tests/web/save_double.cpp: the expected results of the web page (linked
+//     before apply_lib, so that the library's own stays out).
 #pragma once
 #include <cstddef>
 

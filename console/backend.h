@@ -48,7 +48,15 @@ class Backend {
     virtual void shutdown(const Screen &s) = 0;
 };
 
-// Supplied by the backend library the program links with.
+// The display, chosen at link time: a program links exactly one of these.
+//   console/native/native.cpp (console_native): apply and relinfo on the
+//     desktop, their benchmark builds and glyph_demo; picks the terminal
+//     (console/term) or else the window module (console/sdl) when first used.
+//   console/web/web_backend.cpp (console_web_backend): both web pages.
+//   console/headless.cpp (console_headless): the tests' and benchmarks' runs
+//     of the programs on scripted keys and a virtual clock.
+//   tests/window/window_contract_probe.cpp: the window display alone, for
+//     its contract test.
 Backend &backend();
 
 // Teletype output at the cursor, as the BIOS does for standard output.

@@ -8,6 +8,8 @@
 namespace con {
 
 constexpr int kCellBytes = 2;
+// Grey on black: what the PC's text screen starts with and is cleared to.
+constexpr uint8_t kNormalAttr = 0x07;
 constexpr uint8_t kBlinkBit = 0x80;
 // Colours 8-15 are 0-7 made bright.
 constexpr int kBrightBit = 0x08;
@@ -29,12 +31,15 @@ constexpr bool blank_glyph(uint8_t ch) {
 }
 
 // The place of cell (x, y) among cells `width` to a row, counted in cells and
-// in bytes.
+// in bytes; the bytes of such a row.
 constexpr size_t cell_index(int width, int x, int y) {
     return static_cast<size_t>(y - 1) * static_cast<size_t>(width) + static_cast<size_t>(x - 1);
 }
 constexpr size_t cell_offset(int width, int x, int y) {
     return cell_index(width, x, y) * kCellBytes;
+}
+constexpr size_t row_bytes(int width) {
+    return static_cast<size_t>(width) * kCellBytes;
 }
 
 // Read access to `width` x `height` cells, by column and then row.

@@ -16,8 +16,8 @@ struct Core {
     bool started = false;
     Screen screen;
     KeyQueue keys;
-    int normal_attr = 0x07;
-    int current_attr = 0x07;
+    int normal_attr = kNormalAttr;
+    int current_attr = kNormalAttr;
     FILE *saved_stdout = nullptr;
 };
 
@@ -77,7 +77,7 @@ void finish() {
 Core &core() {
     if (!g.started) {
         g.started = true;
-        wipe(0x07);
+        wipe(kNormalAttr);
         g.screen.wipes = 0;
         g.normal_attr = backend().start(g.screen) & 0x7F;
         g.current_attr = g.normal_attr;
@@ -100,7 +100,7 @@ bool rect_ok(int left, int top, int right, int bottom) {
 
 void scroll_up(uint8_t fill_attr) {
     Screen &s = g.screen;
-    memmove(s.cells, s.cells + kCols * 2, static_cast<size_t>(kCols * 2 * (s.rows - 1)));
+    memmove(s.cells, s.cell(1, 2), row_bytes(kCols) * static_cast<size_t>(s.rows - 1));
     for (int x = 1; x <= kCols; ++x) {
         uint8_t *c = s.cell(x, s.rows);
         c[0] = ' ';
@@ -204,9 +204,8 @@ void textmode(int mode) {
     if (mode != C80 && mode != C4350) return;
     con::Screen &s = g.screen;
     if (s.mode != mode) {
-        s.mode = mode;
-        s.rows = con::rows_of_mode(mode);
-        con::wipe(0x07);
+        s.set_mode(mode);
+        con::wipe(con::kNormalAttr);
         s.cursor_x = 1;
         s.cursor_y = 1;
         s.cursor_type = _NORMALCURSOR;

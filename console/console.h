@@ -2,17 +2,25 @@
 // output and key input, in the manner of the classic DOS compilers' conio.
 #pragma once
 
-#include "cell.h"
+#include "screen.h"
 
 #include <cstddef>
 
 // C++ linkage on purpose: the C library already has a `gettext`.
 
-enum { _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2 };
-enum { C80 = 3, C4350 = 64 };
+// The conio names of the cursor shapes and text modes. The names with a
+// leading underscore are conio's own, as the programs call them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+enum {
+    _NOCURSOR = con::kCursorHidden,
+    _SOLIDCURSOR = con::kCursorSolid,
+    _NORMALCURSOR = con::kCursorUnderline
+};
+enum { C80 = con::kTextMode25, C4350 = con::kTextMode50 };
 
 void textmode(int mode);
 void _setcursortype(int type);
+// NOLINTEND(bugprone-reserved-identifier)
 int puttext(int left, int top, int right, int bottom, const void *source);
 int gettext(int left, int top, int right, int bottom, void *destin);
 // The bytes puttext reads and gettext writes for a rectangle.

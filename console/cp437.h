@@ -6,6 +6,7 @@
 
 namespace cp437 {
 
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared only; cp437.cpp's is constant
 extern const char32_t kToUnicode[256];
 
 // The code page byte that shows `c`, or -1 when the code page has no such glyph.

@@ -41,8 +41,7 @@ void restore_stdout() {
 class Headless final : public con::Backend {
   public:
     int start(con::Screen &s) override {
-        s.mode = st.opt.mode;
-        s.rows = con::rows_of_mode(st.opt.mode);
+        s.set_mode(st.opt.mode);
         s.cursor_x = st.opt.cursor_x;
         s.cursor_y = st.opt.cursor_y;
         s.fill(' ', static_cast<uint8_t>(st.opt.normal_attr));

@@ -38,9 +38,9 @@ struct Frame {
 struct ScriptEnd {};
 
 struct Options {
-    int mode = 3; // the display's mode at start
+    int mode = con::kTextMode25; // the display's mode at start
     int cursor_x = 1, cursor_y = 1;
-    int normal_attr = 0x07;
+    int normal_attr = con::kNormalAttr;
     bool stdout_is_display = true;
 };
 

@@ -52,6 +52,7 @@ Rgba read_png(const std::string &path) {
     img.width = static_cast<int>(png_get_image_width(png, info));
     img.height = static_cast<int>(png_get_image_height(png, info));
     img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
+    rows.reserve(static_cast<size_t>(img.height));
     for (int y = 0; y < img.height; ++y)
         rows.push_back(&img.pixels[static_cast<size_t>(y) * img.width * 4]);
     png_read_image(png, rows.data());

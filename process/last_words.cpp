@@ -46,7 +46,7 @@ void run_actions_once() {
     }
     // Another thread took a signal first: let it finish before this one ends
     // the process, but never wait long.
-    timespec tick{0, 5 * 1000 * 1000};
+    timespec tick{0, 5'000'000};
     for (int i = 0; i < 200 && progress.load() != 2; ++i)
         nanosleep(&tick, nullptr);
 }

@@ -5,14 +5,16 @@
 #include "console.h"
 #include "pc_keys.h"
 #include "program_name.h"
+#include "program_title.h"
 #include "relinfo_screens.h"
 
 #include <algorithm>
+#include <cstddef>
 
 const int kBodyRows = 161;
 const int kWindowRows = 16;
 const int kLastTop = kBodyRows - kWindowRows; // the window still full of body rows
-const int kRowBytes = 80 * 2;
+const std::size_t kRowBytes = con::row_bytes(80);
 const unsigned char kEsc = 27;
 
 // What a key byte does to the first body row shown. Extended keys arrive as
@@ -38,7 +40,7 @@ short scroll(short top, unsigned char key) {
 }
 
 int relinfo_main(int, char **argv) {
-    con::name_program(argv[0], "Qu0RTEX Release Information", "qtx-relinfo");
+    con::name_program(argv[0], kProgramTitle, "qtx-relinfo");
     _setcursortype(_NOCURSOR);
     clrscr();
     static_assert(sizeof HEADER >= rect_bytes(1, 1, 80, 6));

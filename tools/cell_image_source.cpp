@@ -27,7 +27,8 @@ class Parser {
         std::istringstream in(text);
         std::string l;
         int n = 0;
-        while (std::getline(in, l)) lines_.push_back(Line{++n, l});
+        while (std::getline(in, l))
+            lines_.push_back(Line{++n, l});
     }
 
     std::vector<CellImage> run() {
@@ -61,7 +62,8 @@ class Parser {
     }
 
     [[noreturn]] void fail(int line, int column, const std::string &msg) const {
-        throw SourceError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + msg);
+        throw SourceError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                          msg);
     }
 
     // Legend entries: a symbol, then the attribute byte in hex, then a comment.
@@ -75,12 +77,15 @@ class Parser {
             std::istringstream words(t);
             std::string sym, hex;
             words >> sym >> hex;
-            if (sym.size() != 1 || static_cast<unsigned char>(sym[0]) < 0x21 || static_cast<unsigned char>(sym[0]) > 0x7E)
-                fail(l.number, static_cast<int>(col), "a legend symbol is one printable ASCII character, found '" + sym + "'");
+            if (sym.size() != 1 || static_cast<unsigned char>(sym[0]) < 0x21 ||
+                static_cast<unsigned char>(sym[0]) > 0x7E)
+                fail(l.number, static_cast<int>(col),
+                     "a legend symbol is one printable ASCII character, found '" + sym + "'");
             char *end = nullptr;
             long v = std::strtol(hex.c_str(), &end, 16);
             if (hex.empty() || *end != '\0' || v < 0 || v > 255)
-                fail(l.number, static_cast<int>(col) + 2, "attribute must be a hex byte, found '" + hex + "'");
+                fail(l.number, static_cast<int>(col) + 2,
+                     "attribute must be a hex byte, found '" + hex + "'");
             legend_[sym[0]] = static_cast<uint8_t>(v);
             ++pos_;
         }
@@ -105,7 +110,7 @@ class Parser {
             fail(head.number, 1, "bad size '" + size + "'");
         if (find(img.name)) fail(head.number, 1, "image " + img.name + " defined twice");
         ++pos_;
-        img.bytes.assign(static_cast<size_t>(img.width * img.height * 2), 0);
+        img.bytes.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 2, 0);
 
         std::vector<uint8_t> glyphs, attrs;
         bool have_glyphs = false, have_colours = false;
@@ -117,20 +122,28 @@ class Parser {
             w >> kw >> arg1 >> arg2;
             if (kw == "glyphs" && !have_glyphs) {
                 ++pos_;
-                if (arg1 == "like") glyphs = layer_of(l, arg2, img, 0);
-                else glyphs = read_glyph_rows(img);
+                if (arg1 == "like")
+                    glyphs = layer_of(l, arg2, img, 0);
+                else
+                    glyphs = read_glyph_rows(img);
                 have_glyphs = true;
             } else if (kw == "colours" && !have_colours) {
                 ++pos_;
-                if (arg1 == "like") attrs = layer_of(l, arg2, img, 1);
-                else if (!arg1.empty()) attrs.assign(static_cast<size_t>(img.width * img.height), attribute(arg1[0], l.number, static_cast<int>(l.text.find(arg1) + 1)));
-                else attrs = read_colour_rows(img);
+                if (arg1 == "like")
+                    attrs = layer_of(l, arg2, img, 1);
+                else if (!arg1.empty())
+                    attrs.assign(
+                        static_cast<size_t>(img.width) * static_cast<size_t>(img.height),
+                        attribute(arg1[0], l.number, static_cast<int>(l.text.find(arg1) + 1)));
+                else
+                    attrs = read_colour_rows(img);
                 have_colours = true;
             } else {
                 fail(l.number, 1, "image " + img.name + ": expected 'glyphs' and 'colours' blocks");
             }
         }
-        if (!have_glyphs || !have_colours) fail(head.number, 1, "image " + img.name + " lacks its glyphs or colours");
+        if (!have_glyphs || !have_colours)
+            fail(head.number, 1, "image " + img.name + " lacks its glyphs or colours");
         for (size_t i = 0; i < glyphs.size(); ++i) {
             img.bytes[i * 2] = glyphs[i];
             img.bytes[i * 2 + 1] = attrs[i];
@@ -138,19 +151,22 @@ class Parser {
         images_.push_back(std::move(img));
     }
 
-    std::vector<uint8_t> layer_of(const Line &l, const std::string &name, const CellImage &img, int which) {
+    std::vector<uint8_t> layer_of(const Line &l, const std::string &name, const CellImage &img,
+                                  int which) {
         const CellImage *other = find(name);
         if (!other) fail(l.number, 1, "no earlier image named '" + name + "'");
         if (other->width != img.width || other->height != img.height)
             fail(l.number, 1, "image " + name + " has another size");
         std::vector<uint8_t> out;
-        for (size_t i = static_cast<size_t>(which); i < other->bytes.size(); i += 2) out.push_back(other->bytes[i]);
+        for (size_t i = static_cast<size_t>(which); i < other->bytes.size(); i += 2)
+            out.push_back(other->bytes[i]);
         return out;
     }
 
     uint8_t attribute(char sym, int line, int col) const {
         auto it = legend_.find(sym);
-        if (it == legend_.end()) fail(line, col, std::string("colour symbol '") + sym + "' is not in the legend");
+        if (it == legend_.end())
+            fail(line, col, std::string("colour symbol '") + sym + "' is not in the legend");
         return it->second;
     }
 
@@ -167,7 +183,9 @@ class Parser {
     std::vector<uint8_t> read_glyph_rows(const CellImage &img) {
         std::vector<uint8_t> out;
         for (int r = 0; r < img.height; ++r) {
-            if (pos_ >= lines_.size()) fail(lines_.empty() ? 0 : lines_.back().number, 1, "image " + img.name + ": missing glyph rows");
+            if (pos_ >= lines_.size())
+                fail(lines_.empty() ? 0 : lines_.back().number, 1,
+                     "image " + img.name + ": missing glyph rows");
             const Line &l = lines_[pos_++];
             size_t start;
             std::string body = row_body(l, img, start);
@@ -176,7 +194,8 @@ class Parser {
             while (p < body.size()) {
                 char32_t c;
                 size_t before = p;
-                if (!cp437::decode_utf8(body, p, c)) fail(l.number, static_cast<int>(start + before + 1), "malformed UTF-8");
+                if (!cp437::decode_utf8(body, p, c))
+                    fail(l.number, static_cast<int>(start + before + 1), "malformed UTF-8");
                 int b = cp437::from_unicode(c);
                 ++cells;
                 if (b < 0) {
@@ -188,8 +207,9 @@ class Parser {
                 out.push_back(static_cast<uint8_t>(b));
             }
             if (cells != img.width)
-                fail(l.number, static_cast<int>(start) + 1, "image " + img.name + ": row has " + std::to_string(cells) +
-                                                        " cells, not " + std::to_string(img.width));
+                fail(l.number, static_cast<int>(start) + 1,
+                     "image " + img.name + ": row has " + std::to_string(cells) + " cells, not " +
+                         std::to_string(img.width));
         }
         return out;
     }
@@ -197,14 +217,17 @@ class Parser {
     std::vector<uint8_t> read_colour_rows(const CellImage &img) {
         std::vector<uint8_t> out;
         for (int r = 0; r < img.height; ++r) {
-            if (pos_ >= lines_.size()) fail(lines_.back().number, 1, "image " + img.name + ": missing colour rows");
+            if (pos_ >= lines_.size())
+                fail(lines_.back().number, 1, "image " + img.name + ": missing colour rows");
             const Line &l = lines_[pos_++];
             size_t start;
             std::string body = row_body(l, img, start);
             if (static_cast<int>(body.size()) != img.width)
-                fail(l.number, static_cast<int>(start) + 1, "image " + img.name + ": colour row has " +
-                                                        std::to_string(body.size()) + " symbols, not " + std::to_string(img.width));
-            for (size_t i = 0; i < body.size(); ++i) out.push_back(attribute(body[i], l.number, static_cast<int>(start + i + 1)));
+                fail(l.number, static_cast<int>(start) + 1,
+                     "image " + img.name + ": colour row has " + std::to_string(body.size()) +
+                         " symbols, not " + std::to_string(img.width));
+            for (size_t i = 0; i < body.size(); ++i)
+                out.push_back(attribute(body[i], l.number, static_cast<int>(start + i + 1)));
         }
         return out;
     }

@@ -13,10 +13,14 @@ int run(int argc, char **argv) {
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--header" && i + 1 < argc) header = argv[++i];
-        else if (a == "--source" && i + 1 < argc) source = argv[++i];
-        else if (a == "--bin-dir" && i + 1 < argc) bin_dir = argv[++i];
-        else inputs.push_back(a);
+        if (a == "--header" && i + 1 < argc)
+            header = argv[++i];
+        else if (a == "--source" && i + 1 < argc)
+            source = argv[++i];
+        else if (a == "--bin-dir" && i + 1 < argc)
+            bin_dir = argv[++i];
+        else
+            inputs.push_back(a);
     }
     if (header.empty() || source.empty() || inputs.empty()) {
         std::cerr << "usage: imgc --header OUT.h --source OUT.cpp [--bin-dir DIR] IMAGE.img...\n";
@@ -27,7 +31,9 @@ int run(int argc, char **argv) {
         for (const auto &in : inputs)
             for (auto &img : read_cell_image_file(in)) {
                 for (const auto &seen : all)
-                    if (seen.name == img.name) throw SourceError(in + ": image " + img.name + " is defined in two sources");
+                    if (seen.name == img.name)
+                        throw SourceError(in + ": image " + img.name +
+                                          " is defined in two sources");
                 all.push_back(std::move(img));
             }
     } catch (const SourceError &e) {
@@ -51,7 +57,8 @@ int run(int argc, char **argv) {
         c << "\n};\n";
         if (!bin_dir.empty()) {
             std::ofstream bin(bin_dir + "/" + img.name + ".BIN", std::ios::binary);
-            bin.write(reinterpret_cast<const char *>(img.bytes.data()), static_cast<std::streamsize>(img.bytes.size()));
+            bin.write(reinterpret_cast<const char *>(img.bytes.data()),
+                      static_cast<std::streamsize>(img.bytes.size()));
         }
     }
     if (!h || !c) {

@@ -6,10 +6,9 @@ namespace bench_pictures {
 namespace {
 
 void mode(con::Screen &s, int rows) {
-    s.mode = rows == 50 ? 64 : 3;
-    s.rows = rows;
-    s.cursor_type = 0;
-    s.fill(' ', 0x07);
+    s.set_mode(con::mode_of_rows(rows));
+    s.cursor_type = con::kCursorHidden;
+    s.fill(' ', con::kNormalAttr);
 }
 
 void put(con::Screen &s, int x, int y, unsigned char ch, unsigned char attr) {

@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
     setlocale(LC_ALL, "C.UTF-8");
     std::ifstream in(argv[1], std::ios::binary);
     std::string cells((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t screen_bytes = 80 * 25 * 2;
+    const size_t screen_bytes = con::row_bytes(con::kCols) * 25;
     std::vector<con::Screen> screens(cells.size() / screen_bytes);
     for (size_t i = 0; i < screens.size(); ++i)
         memcpy(screens[i].cells, cells.data() + i * screen_bytes, screen_bytes);

@@ -36,7 +36,7 @@ int keys() {
 std::vector<con::Screen> expected_screens() {
     headless::reset();
     for (int i = 1; i <= keys(); ++i)
-        headless::keys_at(i * 100, headless::ext(i <= kWindowRows ? pckeys::kDown : pckeys::kUp));
+        headless::keys_at(i * 100LL, headless::ext(i <= kWindowRows ? pckeys::kDown : pckeys::kUp));
     headless::run(relinfo_main);
     std::vector<con::Screen> screens;
     for (const headless::Frame &f : headless::frames()) {
@@ -123,7 +123,8 @@ bool write_frames(const std::string &path, const std::string &output,
 bool write_screens(const std::string &path, const std::vector<con::Screen> &screens) {
     std::ofstream f(path, std::ios::binary);
     for (const con::Screen &s : screens)
-        f.write(reinterpret_cast<const char *>(s.cells), 80 * 25 * 2);
+        f.write(reinterpret_cast<const char *>(s.cells),
+                static_cast<std::streamsize>(con::row_bytes(con::kCols) * 25));
     return static_cast<bool>(f);
 }
 

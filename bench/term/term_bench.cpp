@@ -30,7 +30,7 @@ using Screen = con::Screen;
 double cpu_ms() {
     timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // A change from one screen to the next, repeated for timing.
@@ -120,7 +120,7 @@ std::function<void(Screen &, int)> picture_then_wipe(void (*draw)(Screen &)) {
     return [draw](Screen &s, int step) {
         if (step % 2) {
             s.wipes++;
-            s.fill(' ', 0x07);
+            s.fill(' ', con::kNormalAttr);
             return;
         }
         unsigned w = s.wipes;
@@ -132,13 +132,12 @@ std::function<void(Screen &, int)> picture_then_wipe(void (*draw)(Screen &)) {
 std::vector<Scenario> scenarios() {
     auto blank25 = [](Screen &s) {
         s = Screen{};
-        s.fill(' ', 0x07);
-        s.cursor_type = 0;
+        s.fill(' ', con::kNormalAttr);
+        s.cursor_type = con::kCursorHidden;
     };
     auto blank50 = [blank25](Screen &s) {
         blank25(s);
-        s.mode = 64;
-        s.rows = 50;
+        s.set_mode(con::kTextMode50);
     };
     return {
         {"(a) full 80x25 form", 25, blank25, picture_then_wipe(bench_pictures::form)},
@@ -148,7 +147,7 @@ std::vector<Scenario> scenarios() {
         {"(d) one typed character", 25,
          [](Screen &s) {
              bench_pictures::form(s);
-             s.cursor_type = 2;
+             s.cursor_type = con::kCursorUnderline;
              s.cursor_x = 25;
              s.cursor_y = 6;
          },

@@ -24,9 +24,8 @@ namespace {
 void redraw_cost() {
     // A full 80 x 50 screen of every glyph in every colour, drawn again and again.
     con::Screen s;
-    s.mode = 64;
-    s.rows = 50;
-    for (int i = 0; i < con::kCols * 50; ++i) {
+    s.set_mode(con::kTextMode50);
+    for (size_t i = 0; i < sizeof s.cells / 2; ++i) {
         s.cells[i * 2] = static_cast<uint8_t>(i);
         s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
     }

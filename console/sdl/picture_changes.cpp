@@ -6,7 +6,8 @@ namespace con {
 namespace {
 
 bool cursor_shows(const Screen &s, vga::BlinkPhase phase) {
-    return phase.cursor_visible && s.cursor_type != 0 && s.view().contains(s.cursor_x, s.cursor_y);
+    return phase.cursor_visible && s.cursor_type != kCursorHidden &&
+           s.view().contains(s.cursor_x, s.cursor_y);
 }
 
 bool same_cursor(const Screen &a, const Screen &b) {
@@ -34,10 +35,10 @@ PictureChanges picture_changes(const Screen &before, vga::BlinkPhase was, const 
         // Most rows stay as they were: a blink touches one or two of them.
         const bool cursor_row = cursor_moved && ((cursor_was && before.cursor_y == y) ||
                                                  (cursor_is && now.cursor_y == y));
-        if (!text_blinked && !cursor_row && memcmp(a, b, kCols * kCellBytes) == 0) continue;
+        if (!text_blinked && !cursor_row && memcmp(a, b, row_bytes(kCols)) == 0) continue;
         CellSpan span{y, 0, 0};
         for (int x = 1; x <= kCols; ++x) {
-            const uint8_t *ca = a + (x - 1) * kCellBytes, *cb = b + (x - 1) * kCellBytes;
+            const uint8_t *ca = a + cell_offset(kCols, x, 1), *cb = b + cell_offset(kCols, x, 1);
             const bool changed =
                 memcmp(ca, cb, kCellBytes) != 0 || (text_blinked && blinks(cb[1])) ||
                 cursor_at(before, cursor_was, x, y) || cursor_at(now, cursor_is, x, y);

@@ -30,14 +30,17 @@ void stretch_rows(const uint8_t *picture, int pitch, SDL_Surface *surface, const
     int last_source = -1;
     uint8_t *previous = nullptr;
     for (int y = out.y; y < out.y + out.h; ++y) {
-        uint8_t *row = static_cast<uint8_t *>(surface->pixels) + y * surface->pitch + out.x * Bytes;
+        uint8_t *row = static_cast<uint8_t *>(surface->pixels) +
+                       static_cast<ptrdiff_t>(y) * surface->pitch +
+                       static_cast<ptrdiff_t>(out.x) * Bytes;
         const int source = source_of(y - frame.y, vga::kPictureHeight, frame.h);
         if (source == last_source) {
             memcpy(row, previous, static_cast<size_t>(out.w) * Bytes);
         } else {
-            const uint8_t *from = picture + source * pitch;
+            const uint8_t *from = picture + static_cast<ptrdiff_t>(source) * pitch;
             for (int x = 0; x < out.w; ++x)
-                memcpy(row + x * Bytes, from + columns[static_cast<size_t>(x)], Bytes);
+                memcpy(row + static_cast<ptrdiff_t>(x) * Bytes,
+                       from + columns[static_cast<size_t>(x)], Bytes);
         }
         last_source = source;
         previous = row;

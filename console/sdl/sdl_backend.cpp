@@ -43,7 +43,7 @@ class WindowBackend : public Backend {
             end_on_x_display_loss(host_.name, [] { display_lost = true; });
         SDL_StartTextInput();
         started_at_ = SDL_GetTicks64();
-        return 0x07;
+        return kNormalAttr;
     }
 
     void present(const Screen &s, bool input_pending) override {
@@ -129,7 +129,7 @@ class WindowBackend : public Backend {
 
     long long next_blink_change(long long now) {
         const long long start = static_cast<long long>(started_at_);
-        return vga::next_blink_change(now - start, shown_.cursor_type != 0) + start;
+        return vga::next_blink_change(now - start, shown_.cursor_type != kCursorHidden) + start;
     }
 
     // Draws and shows what changed since the last picture, all of it after

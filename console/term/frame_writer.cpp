@@ -108,7 +108,7 @@ template <size_t stride> uint64_t row_hash(const uint8_t *cells, bool *used = nu
                static_cast<uint32_t>(lane[3] ^ lane[3] >> 32));
 }
 
-constexpr size_t kRowBytes = con::kCols * con::kCellBytes;
+constexpr size_t kRowBytes = con::row_bytes(con::kCols);
 
 size_t cursor_position_size(int x, int y) {
     size_t n = 3;
@@ -301,7 +301,7 @@ void FrameWriter::clear_all(const con::Screen &s) {
     int bg = 0;
     for (int i = 1; i < 8; ++i)
         if (count[i] > count[bg]) bg = i;
-    set_attr(static_cast<uint8_t>(0x07 | (bg << 4)), true);
+    set_attr(static_cast<uint8_t>(con::kNormalAttr | (bg << 4)), true);
     out_ += "\x1b[2J";
     for (Cell &c : model_)
         c = Cell{' ', static_cast<uint8_t>(sgr_), kKnown};
@@ -537,10 +537,10 @@ void FrameWriter::draw_row(const con::Screen &s, int y) {
 }
 
 void FrameWriter::finish_cursor(const con::Screen &s) {
-    if (s.cursor_type == 0) return;
+    if (s.cursor_type == con::kCursorHidden) return;
     move_to(s.cursor_x, s.cursor_y, nullptr);
     if (caps_.cursor_shape && cursor_shape_ != s.cursor_type) {
-        out_ += s.cursor_type == 1 ? "\x1b[1 q" : "\x1b[3 q";
+        out_ += s.cursor_type == con::kCursorSolid ? "\x1b[1 q" : "\x1b[3 q";
         cursor_shape_ = s.cursor_type;
         shape_changed_ = true;
     }
@@ -556,7 +556,7 @@ const std::string &FrameWriter::frame(const con::Screen &s) {
     screen_rows_known_ = 0;
     pc_cursor_row_ = s.cursor_y;
     pc_cursor_col_ = s.cursor_x;
-    if (s.cursor_type == 0 && cursor_shown_ != 0) {
+    if (s.cursor_type == con::kCursorHidden && cursor_shown_ != 0) {
         out_ += "\x1b[?25l";
         cursor_shown_ = 0;
     }

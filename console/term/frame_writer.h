@@ -38,7 +38,7 @@ class FrameWriter {
   private:
     enum : uint8_t { kUnknown, kKnown, kForeign };
     struct Cell {
-        uint8_t ch = ' ', attr = 0x07, state = kUnknown;
+        uint8_t ch = ' ', attr = con::kNormalAttr, state = kUnknown;
     };
     Cell &at(int x, int y) { return model_[con::cell_index(con::kCols, x, y)]; }
     const Cell &at(int x, int y) const { return model_[con::cell_index(con::kCols, x, y)]; }

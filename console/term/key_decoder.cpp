@@ -64,7 +64,7 @@ bool only_digits_and_separators(const std::string &params) {
 // the cursor keys in lower case when shifted (CSI) or with Control (SS3).
 bool letter_key(unsigned char f, Mods mods, Mods lower_case_mods, std::vector<unsigned char> &out) {
     static const struct {
-        char final_byte;
+        unsigned char final_byte;
         Key key;
     } kLetters[] = {{'A', pckeys::kUp},   {'B', pckeys::kDown}, {'C', pckeys::kRight},
                     {'D', pckeys::kLeft}, {'H', pckeys::kHome}, {'F', pckeys::kEnd},
@@ -341,10 +341,10 @@ void KeyDecoder::finish_ss3(unsigned char f, std::vector<unsigned char> &out) {
     } else if (f >= 'p' && f <= 'y') {
         out.push_back(static_cast<unsigned char>('0' + (f - 'p')));
     } else {
-        static const char kKeypadFinals[] = "jklmnoX";
-        static const char kKeypadChars[] = "*+,-./=";
+        static const unsigned char kKeypadFinals[] = "jklmnoX";
+        static const unsigned char kKeypadChars[] = "*+,-./=";
         for (int i = 0; kKeypadFinals[i]; ++i)
-            if (kKeypadFinals[i] == f) out.push_back(static_cast<unsigned char>(kKeypadChars[i]));
+            if (kKeypadFinals[i] == f) out.push_back(kKeypadChars[i]);
     }
 }
 

@@ -115,8 +115,7 @@ int TerminalBackend::start(con::Screen &s) {
     writer_ = FrameWriter(judge_capabilities(entry_for_env(), getenv("TERM"), getenv("COLORTERM")));
     writer_.set_terminal_size(rows_, cols_);
 
-    s.mode = 3;
-    s.rows = 25;
+    s.set_mode(con::kTextMode25);
     StartPlace p = probe_start(input_, out_fd_);
     if (p.gone) lost_terminal();
     if (p.keyboard_protocol) tty_modes::use_keyboard_protocol(); // Esc without a wait
@@ -128,7 +127,7 @@ int TerminalBackend::start(con::Screen &s) {
         writer_.invalidate();
     }
     remember_restore();
-    return 0x07;
+    return con::kNormalAttr;
 }
 
 // The picture starts where the shell left the cursor, as on the PC.

@@ -11,6 +11,7 @@ namespace {
 
 bool has_string(const char *name) {
     char *s = tigetstr(const_cast<char *>(name));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): curses' own mark of a capability not a string
     return s != nullptr && s != reinterpret_cast<char *>(-1);
 }
 

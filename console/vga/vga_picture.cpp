@@ -87,9 +87,10 @@ uint32_t Image::pixel(int x, int y) const {
 // The cursor takes the colour of the text under it: the cell's bottom rows,
 // or all of it when solid.
 CursorBox cursor_box(const con::Screen &s, const CellStyle &style) {
-    if (s.cursor_type == 0 || !s.view().contains(s.cursor_x, s.cursor_y)) return {};
+    if (s.cursor_type == con::kCursorHidden || !s.view().contains(s.cursor_x, s.cursor_y))
+        return {};
     const int h = style.glyph_height, w = style.cell_width();
-    const int first = s.cursor_type == 1 ? 0 : h - kUnderlineRows;
+    const int first = s.cursor_type == con::kCursorSolid ? 0 : h - kUnderlineRows;
     return {(s.cursor_x - 1) * w, (s.cursor_y - 1) * h + first, w, h - first,
             kPalette[con::foreground_of(s.attr(s.cursor_x, s.cursor_y))]};
 }
@@ -112,7 +113,7 @@ long long next_blink_change(long long ms, bool cursor_shown) {
 }
 
 bool blinks(const con::Screen &s) {
-    if (s.cursor_type != 0) return true;
+    if (s.cursor_type != con::kCursorHidden) return true;
     const con::CellView v = s.view();
     for (int y = 1; y <= v.height; ++y)
         for (int x = 1; x <= v.width; ++x)

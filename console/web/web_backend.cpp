@@ -70,9 +70,9 @@ class WebBackend final : public Backend {
     int start(Screen &s) override {
         s.start_text_mode();
         // As the PC leaves it: blanks in grey on black.
-        s.fill(' ', 0x07);
+        s.fill(' ', kNormalAttr);
         started_at_ = now_ms();
-        return 0x07;
+        return kNormalAttr;
     }
 
     void present(const Screen &s, bool input_pending) override {
@@ -124,7 +124,7 @@ class WebBackend final : public Backend {
     // Whether any cell blinks, the cursor aside.
     static bool blinking_text(const Screen &s) {
         Screen without_cursor = s;
-        without_cursor.cursor_type = 0;
+        without_cursor.cursor_type = kCursorHidden;
         return vga::blinks(without_cursor);
     }
 

@@ -137,18 +137,18 @@ const Role kRoles[] = {
 
 // Screen rows 1-23 as the role's pictures draw them.
 std::vector<unsigned char> form_picture(const Role &r) {
-    std::vector<unsigned char> cells(80 * 23 * 2);
-    std::memcpy(cells.data(), GEN, static_cast<size_t>(r.upper_rows) * 160);
-    std::memcpy(cells.data() + (r.lower_top - 1) * 160, r.lower,
-                static_cast<size_t>(24 - r.lower_top) * 160);
+    std::vector<unsigned char> cells(rect_bytes(1, 1, 80, 23));
+    std::memcpy(cells.data(), GEN, rect_bytes(1, 1, 80, r.upper_rows));
+    std::memcpy(cells.data() + con::cell_offset(80, 1, r.lower_top), r.lower,
+                rect_bytes(1, r.lower_top, 80, 23));
     return cells;
 }
 
 unsigned char pic_ch(const std::vector<unsigned char> &p, int x, int y) {
-    return p[static_cast<size_t>(((y - 1) * 80 + x - 1) * 2)];
+    return p[con::cell_offset(80, x, y)];
 }
 unsigned char pic_attr(const std::vector<unsigned char> &p, int x, int y) {
-    return p[static_cast<size_t>(((y - 1) * 80 + x - 1) * 2 + 1)];
+    return p[con::cell_offset(80, x, y) + 1];
 }
 
 Bytes to_role(const Role &r) {
@@ -156,7 +156,8 @@ Bytes to_role(const Role &r) {
 }
 
 bool in_form(const headless::Frame &f) {
-    return f.screen.mode == 3 && f.screen.cursor_type == 2 && f.screen.ch(1, 25) == ' ';
+    return f.screen.mode == C80 && f.screen.cursor_type == _NORMALCURSOR &&
+           f.screen.ch(1, 25) == ' ';
 }
 
 // Every field of the form in the order it is asked, found from what the
@@ -271,7 +272,7 @@ TEST(Forms, BulletinBoardQuestionWaitsForYesOrNoWithoutEcho) {
         }
         if (!first) first = &f;
         waits++;
-        EXPECT_EQ(std::memcmp(f.screen.cells, first->screen.cells, 80 * 25 * 2), 0);
+        EXPECT_EQ(std::memcmp(f.screen.cells, first->screen.cells, rect_bytes(1, 1, 80, 25)), 0);
         EXPECT_EQ(f.screen.ch(27, 11), kDot);
         EXPECT_EQ(f.screen.attr(27, 11), 0x0B);
     }
@@ -428,8 +429,8 @@ TEST(SavedForm, EveryRoleFromAScriptedRun) {
         std::vector<unsigned char> screen = form_picture(run.role);
         for (const Answer &a : run.answers)
             for (size_t i = 0; i < a.bytes.size(); ++i)
-                screen[static_cast<size_t>(((a.row - 1) * 80 + a.column - 1 + static_cast<int>(i)) *
-                                           2)] = static_cast<unsigned char>(a.bytes[i]);
+                screen[con::cell_offset(80, a.column + static_cast<int>(i), a.row)] =
+                    static_cast<unsigned char>(a.bytes[i]);
         std::string expected = saved_form(screen.data());
         ASSERT_EQ(expected.size(), 3444u);
 
@@ -482,8 +483,8 @@ TEST(SavedForm, ASecondPassStartsFromFreshPictures) {
         kEnter + repeat(kEnter, 7) + keys("n") + repeat(kEnter, 5) + keys("N") + keys("y");
     run_program(courier + with_board + kEnter + without_board);
     std::vector<unsigned char> screen = form_picture(kRoles[0]);
-    screen[(10 * 80 + 26) * 2] = 'N';
-    screen[(21 * 80 + 22) * 2] = 'N';
+    screen[con::cell_offset(80, 27, 11)] = 'N';
+    screen[con::cell_offset(80, 23, 22)] = 'N';
     EXPECT_TRUE(read_file("COURIER.QTX") == saved_form(screen.data()));
 }
 

@@ -47,7 +47,7 @@ bool shows(const con::Screen &s, int left, int top, int right, int bottom,
 bool blank_rows(const con::Screen &s, int top, int bottom) {
     for (int y = top; y <= bottom; ++y)
         for (int x = 1; x <= 80; ++x)
-            if (s.ch(x, y) != ' ' || s.attr(x, y) != 0x07) return false;
+            if (s.ch(x, y) != ' ' || s.attr(x, y) != con::kNormalAttr) return false;
     return true;
 }
 

@@ -23,7 +23,7 @@ extern const Bytes kEnter, kEsc, kUp, kDown;
 // True when the rectangle shows `image` cell for cell (characters and colours).
 bool shows(const con::Screen &s, int left, int top, int right, int bottom,
            const unsigned char *image);
-// Rows top..bottom hold only blanks in attribute 0x07.
+// Rows top..bottom hold only blanks in the normal attribute.
 bool blank_rows(const con::Screen &s, int top, int bottom);
 
 // Which main-menu (3 items) or role-menu (6 items) label is lit; 0 when the

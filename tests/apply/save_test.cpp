@@ -40,10 +40,10 @@ int save_a_form() {
 
 // What the saved file must hold for the screen save_a_form drew.
 std::string expected_form() {
-    std::vector<unsigned char> cells(80 * 23 * 2);
-    std::memcpy(cells.data(), GEN, 16 * 160);
-    std::memcpy(cells.data() + 16 * 160, COURIER, 7 * 160);
-    std::memcpy(&cells[(1 * 80 + 16) * 2],
+    std::vector<unsigned char> cells(rect_bytes(1, 1, 80, 23));
+    std::memcpy(cells.data(), GEN, rect_bytes(1, 1, 80, 16));
+    std::memcpy(cells.data() + con::cell_offset(80, 1, 17), COURIER, rect_bytes(1, 17, 80, 23));
+    std::memcpy(&cells[con::cell_offset(80, 17, 2)],
                 "S\x0B"
                 "A\x0B"
                 "V\x0B"

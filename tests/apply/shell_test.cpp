@@ -50,7 +50,7 @@ std::string trimmed_row(const con::Screen &s, int row) {
 // The first frame showing the main menu picture (whatever label is lit).
 const headless::Frame *first_main_menu() {
     for (const headless::Frame &f : headless::frames())
-        if (f.screen.mode == 64 && lit_main_item(f.screen) != 0 &&
+        if (f.screen.mode == con::kTextMode50 && lit_main_item(f.screen) != 0 &&
             shows(f.screen, 1, 1, 80, 27, MAINMENU))
             return &f;
     return nullptr;
@@ -65,8 +65,8 @@ TEST(Opening, BannerPictureAndFirstSongInTimeWithAnEarlyKeyKept) {
     ASSERT_FALSE(frames.empty());
     const headless::Frame &banner = frames.front();
     EXPECT_EQ(banner.at_ms, 0);
-    EXPECT_EQ(banner.screen.mode, 3);
-    EXPECT_EQ(banner.screen.cursor_type, 0);
+    EXPECT_EQ(banner.screen.mode, con::kTextMode25);
+    EXPECT_EQ(banner.screen.cursor_type, con::kCursorHidden);
     EXPECT_EQ(trimmed_row(banner.screen, 1), "DOS/4GW Protected Mode Run-time  Version 1.97");
 
     bool waited_with_two_lines = false;
@@ -92,7 +92,7 @@ TEST(Opening, BannerPictureAndFirstSongInTimeWithAnEarlyKeyKept) {
     EXPECT_TRUE(own_line);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->at_ms, 1000);
-    EXPECT_EQ(picture->screen.cursor_type, 0);
+    EXPECT_EQ(picture->screen.cursor_type, con::kCursorHidden);
 
     auto calls = music_calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -123,14 +123,14 @@ TEST(Opening, BannerAtTheCursorOnA25RowScreenAtTheTopAfter50Rows) {
     struct Case {
         int mode, cursor_y, banner_row;
     };
-    for (Case c : {Case{3, 10, 10}, Case{64, 30, 1}}) {
+    for (Case c : {Case{con::kTextMode25, 10, 10}, Case{con::kTextMode50, 30, 1}}) {
         headless::Options o;
         o.mode = c.mode;
         o.cursor_y = c.cursor_y;
         headless::reset(o);
         harness::run(apply_main);
         const headless::Frame &f = headless::frames().front();
-        EXPECT_EQ(f.screen.mode, 3);
+        EXPECT_EQ(f.screen.mode, con::kTextMode25);
         EXPECT_EQ(trimmed_row(f.screen, c.banner_row),
                   "DOS/4GW Protected Mode Run-time  Version 1.97")
             << "display mode " << c.mode;
@@ -147,7 +147,7 @@ TEST(Opening, F3AtThePictureStartsSong2InTheMenu) {
     EXPECT_EQ(starts[1].song, 2);
     EXPECT_EQ(starts[1].at_ms, 4000);
     EXPECT_EQ(lit_main_item(last_frame().screen), 1);
-    EXPECT_EQ(last_frame().screen.mode, 64);
+    EXPECT_EQ(last_frame().screen.mode, con::kTextMode50);
 }
 
 TEST(SongNumber, EverySongReachableNoneOutsideEvenlySpread) {
@@ -223,8 +223,8 @@ TEST(MainMenu, KeyTable) {
     for (const MenuCase &c : cases) {
         run_program(keys("x") + c.keys);
         const headless::Frame &f = last_frame();
-        EXPECT_EQ(f.screen.mode, 64) << c.what;
-        EXPECT_EQ(f.screen.cursor_type, 0) << c.what;
+        EXPECT_EQ(f.screen.mode, con::kTextMode50) << c.what;
+        EXPECT_EQ(f.screen.cursor_type, con::kCursorHidden) << c.what;
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 27, MAINMENU)) << c.what;
         EXPECT_EQ(lit_main_item(f.screen), c.lit) << c.what;
         EXPECT_EQ(menu_songs(), c.songs) << c.what;
@@ -254,10 +254,11 @@ TEST(RoleMenu, KeyTable) {
     for (const MenuCase &c : cases) {
         run_program(keys("x") + kEnter + c.keys);
         const headless::Frame &f = last_frame();
-        EXPECT_EQ(f.screen.mode, 64) << c.what;
-        EXPECT_EQ(f.screen.cursor_type, 0) << c.what;
+        EXPECT_EQ(f.screen.mode, con::kTextMode50) << c.what;
+        EXPECT_EQ(f.screen.cursor_type, con::kCursorHidden) << c.what;
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 27, SUBMENU)) << c.what;
-        EXPECT_TRUE(shows(f.screen, 1, 33, 80, 50, SUBMENU + 32 * 160)) << c.what;
+        EXPECT_TRUE(shows(f.screen, 1, 33, 80, 50, SUBMENU + con::cell_offset(80, 1, 33)))
+            << c.what;
         EXPECT_EQ(lit_role_item(f.screen), c.lit) << c.what;
         EXPECT_EQ(menu_songs(), c.songs) << c.what;
     }
@@ -315,10 +316,11 @@ TEST(About, ShowsTheScreenAndLeavesOnOneByte) {
         run_program(keys("x") + kDown + kEnter + c.key);
         const headless::Frame *about = nullptr;
         for (const headless::Frame &f : headless::frames())
-            if (f.screen.mode == 3 && shows(f.screen, 1, 1, 80, 23, ABOUT)) about = &f;
+            if (f.screen.mode == con::kTextMode25 && shows(f.screen, 1, 1, 80, 23, ABOUT))
+                about = &f;
         ASSERT_NE(about, nullptr) << c.what;
         EXPECT_TRUE(blank_rows(about->screen, 24, 25)) << c.what;
-        EXPECT_EQ(about->screen.cursor_type, 0) << c.what;
+        EXPECT_EQ(about->screen.cursor_type, con::kCursorHidden) << c.what;
         const headless::Frame &f = last_frame();
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 27, MAINMENU)) << c.what;
         EXPECT_EQ(lit_main_item(f.screen), c.lit) << c.what;
@@ -354,7 +356,7 @@ TEST(Exit, FadePictureCursorWaitThenStopLast) {
         const headless::Frame &f = last_frame();
         EXPECT_EQ(f.why, headless::Shown::kDelay) << c.what;
         EXPECT_EQ(f.at_ms, 5000) << c.what;
-        EXPECT_EQ(f.screen.mode, 3) << c.what;
+        EXPECT_EQ(f.screen.mode, con::kTextMode25) << c.what;
         EXPECT_TRUE(shows(f.screen, 1, 1, 80, 23, END)) << c.what;
         EXPECT_TRUE(blank_rows(f.screen, 24, 25)) << c.what;
         EXPECT_EQ(f.screen.cursor_x, 80) << c.what;

@@ -13,7 +13,9 @@ struct Fresh : ::testing::Test {
     void SetUp() override { headless::reset(); }
 };
 
-const con::Screen &S() { return headless::screen(); }
+const con::Screen &S() {
+    return headless::screen();
+}
 
 TEST_F(Fresh, StartsInThePresentModeWithTheCellAttributeUnderTheCursor) {
     headless::Options o;
@@ -22,7 +24,7 @@ TEST_F(Fresh, StartsInThePresentModeWithTheCellAttributeUnderTheCursor) {
     o.normal_attr = 0x9E; // blink bit is not part of the normal attribute
     headless::reset(o);
     cprintf("A");
-    EXPECT_EQ(S().mode, 3);
+    EXPECT_EQ(S().mode, C80);
     EXPECT_EQ(S().ch(5, 7), 'A');
     EXPECT_EQ(S().attr(5, 7), 0x1E);
 }
@@ -30,20 +32,21 @@ TEST_F(Fresh, StartsInThePresentModeWithTheCellAttributeUnderTheCursor) {
 TEST_F(Fresh, TextmodeKeepsTheScreenInTheSameModeAndClearsOnASwitch) {
     cprintf("keep");
     gotoxy(10, 10);
-    textmode(3);
+    textmode(C80);
     EXPECT_EQ(S().ch(1, 1), 'k');
     EXPECT_EQ(wherex(), 10);
 
-    textmode(64);
+    textmode(C4350);
     EXPECT_EQ(S().rows, 50);
     EXPECT_EQ(S().ch(1, 1), ' ');
     gotoxy(3, 40);
     cprintf("x");
-    textmode(3);
+    textmode(C80);
     EXPECT_EQ(S().rows, 25);
     EXPECT_EQ(S().ch(3, 40), ' ');
     for (int y = 1; y <= 25; ++y)
-        for (int x = 1; x <= 80; ++x) ASSERT_EQ(S().attr(x, y), 0x07);
+        for (int x = 1; x <= 80; ++x)
+            ASSERT_EQ(S().attr(x, y), con::kNormalAttr);
     EXPECT_EQ(wherex(), 1);
     EXPECT_EQ(wherey(), 1);
     EXPECT_EQ(S().cursor_type, _NORMALCURSOR);
@@ -55,15 +58,15 @@ TEST_F(Fresh, TextcolorKeepsTheBackgroundAndTextmodeRestoresTheNormalAttribute) 
         int expect;
     } cases[] = {{11, 0x0B}, {0x8F, 0x8F}, {0x1F, 0x0F}, {0x100 | 3, 0x03}};
     for (auto c : cases) {
-        textmode(3);
+        textmode(C80);
         textcolor(c.colour);
         gotoxy(1, 1);
         cprintf("z");
         EXPECT_EQ(S().attr(1, 1), c.expect) << c.colour;
     }
-    textmode(3);
+    textmode(C80);
     cprintf("n");
-    EXPECT_EQ(S().attr(2, 1), 0x07);
+    EXPECT_EQ(S().attr(2, 1), con::kNormalAttr);
 }
 
 TEST_F(Fresh, CprintfControlCodesWrapAndScroll) {
@@ -87,8 +90,10 @@ TEST_F(Fresh, CprintfControlCodesWrapAndScroll) {
         headless::reset();
         gotoxy(c.x, c.y);
         std::string t(c.text, static_cast<size_t>(c.len));
-        if (c.len == 1 && c.text[0] == '\0') cprintf("%c", 0);
-        else cprintf("%s", t.c_str());
+        if (c.len == 1 && c.text[0] == '\0')
+            cprintf("%c", 0);
+        else
+            cprintf("%s", t.c_str());
         EXPECT_EQ(wherex(), c.end_x) << c.name;
         EXPECT_EQ(wherey(), c.end_y) << c.name;
     }
@@ -103,8 +108,8 @@ TEST_F(Fresh, CprintfControlCodesWrapAndScroll) {
 }
 
 TEST_F(Fresh, WritingTheLastCellScrollsInABlankRowOfTheCurrentAttribute) {
-    for (int mode : {3, 64}) {
-        textmode(mode == 3 ? 64 : 3);
+    for (int mode : {C80, C4350}) {
+        textmode(mode == C80 ? C4350 : C80);
         textmode(mode);
         int rows = S().rows;
         gotoxy(1, 1);
@@ -130,15 +135,16 @@ TEST_F(Fresh, GotoxyOutsideTheScreenIsIgnored) {
         EXPECT_EQ(wherex(), 10);
         EXPECT_EQ(wherey(), 10);
     }
-    textmode(64);
+    textmode(C4350);
     gotoxy(5, 50);
     EXPECT_EQ(wherey(), 50);
 }
 
 TEST_F(Fresh, PuttextAndGettextCopyRectanglesAndRefuseOnesOffTheScreen) {
-    textmode(64);
+    textmode(C4350);
     unsigned char img[3 * 2 * 2];
-    for (int i = 0; i < 12; ++i) img[i] = static_cast<unsigned char>(i % 2 ? 0x1F : 'a' + i / 2);
+    for (int i = 0; i < 12; ++i)
+        img[i] = static_cast<unsigned char>(i % 2 ? 0x1F : 'a' + i / 2);
     gotoxy(9, 9);
     textcolor(4);
     EXPECT_EQ(puttext(78, 49, 80, 50, img), 1);
@@ -150,7 +156,7 @@ TEST_F(Fresh, PuttextAndGettextCopyRectanglesAndRefuseOnesOffTheScreen) {
     EXPECT_EQ(gettext(78, 49, 80, 50, back), 1);
     EXPECT_EQ(0, memcmp(img, back, sizeof img));
 
-    std::vector<unsigned char> big(80 * 51 * 2, 0xAA);
+    std::vector<unsigned char> big(rect_bytes(1, 1, 80, 51), 0xAA);
     struct Rect {
         int l, t, r, b;
     } bad[] = {{1, 1, 80, 51}, {0, 1, 5, 1}, {1, 1, 81, 1}, {5, 1, 4, 1}, {1, 5, 1, 4}};
@@ -213,7 +219,7 @@ TEST_F(Fresh, StandardOutputGoesToItsFileWhenRedirected) {
     headless::Options o;
     o.stdout_is_display = false;
     headless::reset(o);
-    textmode(3);
+    textmode(C80);
     printf("banner\n");
     fflush(stdout);
     EXPECT_EQ(headless::redirected_stdout(), "banner\n");

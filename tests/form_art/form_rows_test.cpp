@@ -188,6 +188,7 @@ class ExpectedRow {
 void expect_lit_labels(const PictureView &pic, int row, const ExpectedRow &expected) {
     for (const std::vector<int> &letters : expected.labels()) {
         std::vector<std::uint8_t> attrs;
+        attrs.reserve(letters.size());
         for (int column : letters)
             attrs.push_back(pic.at(column, row).attr);
         EXPECT_TRUE(pictures::lit_from_first_letter(attrs))

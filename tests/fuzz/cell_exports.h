@@ -67,8 +67,7 @@ inline void exercise_exports(const qtx::tools::CellImage &img, std::uint8_t choi
 
     // The image as the program's screen, its top left corner.
     con::Screen s;
-    s.mode = choice & 0x40 ? 64 : 3;
-    s.rows = con::rows_of_mode(s.mode);
+    s.set_mode(choice & 0x40 ? con::kTextMode50 : con::kTextMode25);
     const int rows = std::min(img.height, s.rows);
     for (int y = 1; y <= rows; ++y)
         std::memcpy(s.cell(1, y), &img.bytes[con::cell_offset(img.width, 1, y)],
@@ -76,7 +75,7 @@ inline void exercise_exports(const qtx::tools::CellImage &img, std::uint8_t choi
     s.cursor_x = 1 + choice % con::kCols;
     s.cursor_y = 1 + choice % s.rows;
     s.cursor_type = choice % 3;
-    const vga::Image screen = vga::picture(s, vga::blink_phase_at(choice * 37));
+    const vga::Image screen = vga::picture(s, vga::blink_phase_at(choice * 37LL));
     if (screen.width != vga::kPictureWidth || screen.height != vga::kPictureHeight)
         fail("the screen drawn at another size");
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (i < size) {
         // Each chunk: a control byte (time step, length), then its bytes.
         uint8_t c = data[i++];
-        now += (c & 0x0F) * 7;
+        now += (c & 0x0F) * 7LL;
         size_t len = (c >> 4) + 1;
         if (len > size - i) len = size - i;
         if (c & 0x08) d.expect_cursor_report(true);

@@ -50,7 +50,7 @@ void check_keys(const std::vector<unsigned char> &keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 1) return 0;
     size = std::min(size, kMaxInput);
-    const std::size_t to_probes = std::min<std::size_t>(size - 1, data[0] * 8u);
+    const std::size_t to_probes = std::min<std::size_t>(size - 1, std::size_t{data[0]} * 8);
     static const int screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
 
     term::TtyInput in;

@@ -31,18 +31,16 @@ TEST(TerminalReports, NothingOfThemIsTypedIntoAField) {
     ASSERT_TRUE(open_main_menu(t)) << t.screen_text();
     t.send("\r\r");
     ASSERT_TRUE(t.wait_for_text(FORM, kLimitMs)) << t.screen_text();
-    std::string typed;
+    std::string typed = "[";
     char marker = 'A';
     for (const Report &r : reports) {
         t.send(r.bytes);
         t.wait_quiet(60, 1000);
         t.send(std::string(1, marker));
         typed += marker++;
-        ASSERT_TRUE(t.wait_for_text("[" + typed + DOT, kLimitMs)) << r.what << "\n"
-                                                                  << t.row_text(2);
+        ASSERT_TRUE(t.wait_for_text(typed + DOT, kLimitMs)) << r.what << "\n" << t.row_text(2);
     }
-    EXPECT_NE(t.row_text(2).find("[" + typed + DOT + DOT + DOT), std::string::npos)
-        << t.row_text(2);
+    EXPECT_NE(t.row_text(2).find(typed + DOT + DOT + DOT), std::string::npos) << t.row_text(2);
 }
 
 } // namespace

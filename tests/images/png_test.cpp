@@ -35,15 +35,14 @@ TEST(Png, WrittenFileReadsBackPixelForPixel) {
 TEST(ScreenPng, IsTheVgaPictureWithTheCursor) {
     for (int rows : {25, 50}) {
         con::Screen s;
-        s.mode = rows == 50 ? 64 : 3;
-        s.rows = rows;
-        for (int i = 0; i < con::kCols * con::kMaxRows; ++i) {
+        s.set_mode(con::mode_of_rows(rows));
+        for (size_t i = 0; i < sizeof s.cells / 2; ++i) {
             s.cells[i * 2] = static_cast<uint8_t>(i);
             s.cells[i * 2 + 1] = static_cast<uint8_t>(i * 7);
         }
         s.cursor_x = 5;
         s.cursor_y = 3;
-        s.cursor_type = 1;
+        s.cursor_type = con::kCursorSolid;
         const std::string path = temp_path("screen.png");
         write_screen_png(s, path);
         PngPixels back = read_png_pixels(path);

@@ -18,7 +18,8 @@ void tone(std::vector<std::int16_t> &out, int rate, double hz, double dbfs, doub
     const std::size_t start = out.size();
     for (std::size_t i = 0; i < n; ++i)
         out.push_back(static_cast<std::int16_t>(std::lround(
-            amplitude * std::sin(2 * std::numbers::pi * hz * (start + i) / rate + phase))));
+            amplitude *
+            std::sin(2 * std::numbers::pi * hz * static_cast<double>(start + i) / rate + phase))));
 }
 
 void silence(std::vector<std::int16_t> &out, int rate, double seconds) {

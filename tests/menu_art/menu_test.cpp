@@ -21,6 +21,7 @@ std::vector<Cell> key_help(const std::string &ending) {
         "·[↑|↓]·SCR0LL UP|D0WN····[F1-F10]·CHANGE·MUSAK····[ENTER]·SELECT····" + ending;
     const auto glyphs = cp437_bytes(text);
     std::vector<Cell> row;
+    row.reserve(glyphs.size());
     for (unsigned char g : glyphs)
         row.push_back({g, 0x08});
     auto light = [&](const std::string &key, size_t from) {

@@ -193,7 +193,7 @@ TEST_F(PsfGlyphs, AFontOfFewerThan256GlyphsIsRefusedByName) {
     Bytes d;
     for (uint32_t v : {0x864AB572u, 0u, 32u, 0u, 100u, 8u, 8u, 8u})
         put32(d, v);
-    d.resize(d.size() + 100 * 8, 0x3C);
+    d.resize(d.size() + size_t{100} * 8, 0x3C);
     const qtx::tools::Font font = qtx::tools::parse_psf(d, "small.psf");
     try {
         qtx::tools::glyph_for(font, 0x9B, false, "small.psf");

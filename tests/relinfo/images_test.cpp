@@ -191,8 +191,9 @@ TEST(Body, BannersAreCentredBetweenRulesInAlternatingColours) {
         int n = 0;
         while (body.ch(n + 1, row) == '%')
             ++n;
-        return std::pair{
-            n, static_cast<int>(std::count(BODY + (row - 1) * 160, BODY + row * 160, '%')) - n};
+        const unsigned char *start = BODY + con::cell_offset(80, 1, row);
+        return std::pair{n,
+                         static_cast<int>(std::count(start, start + con::row_bytes(80), '%')) - n};
     };
     EXPECT_EQ(run_of(2), std::pair(28, 27));
     EXPECT_EQ(run_of(26), std::pair(33, 32));

@@ -30,8 +30,13 @@ Bytes times(int n, const Bytes &b) {
     return out;
 }
 
-bool rows_equal(const con::Screen &s, int screen_row, const unsigned char *image_row) {
-    return std::memcmp(&s.cells[(screen_row - 1) * 160], image_row, 160) == 0;
+// Row `row` (from 1) of an 80-column cell image.
+const unsigned char *image_row(const unsigned char *image, int row) {
+    return image + con::cell_offset(80, 1, row);
+}
+
+bool rows_equal(const con::Screen &s, int screen_row, const unsigned char *row) {
+    return std::memcmp(&s.cells[con::cell_offset(80, 1, screen_row)], row, con::row_bytes(80)) == 0;
 }
 
 // The body row shown first in the window, or -1 when the window is no body view.
@@ -40,7 +45,7 @@ int window_top(const con::Screen &s) {
     for (int top = 0; top <= kLastTop; ++top) {
         bool all = true;
         for (int r = 0; r < 16 && all; ++r)
-            all = rows_equal(s, 8 + r, BODY + (top + r) * 160);
+            all = rows_equal(s, 8 + r, image_row(BODY, top + r + 1));
         if (all) {
             EXPECT_EQ(found, -1) << "two body views look the same";
             found = top;
@@ -51,7 +56,7 @@ int window_top(const con::Screen &s) {
 
 void expect_frame_rows(const con::Screen &s) {
     for (int r = 1; r <= 6; ++r)
-        EXPECT_TRUE(rows_equal(s, r, HEADER + (r - 1) * 160)) << "header row " << r;
+        EXPECT_TRUE(rows_equal(s, r, image_row(HEADER, r))) << "header row " << r;
     EXPECT_TRUE(rows_equal(s, 7, SEPARATOR));
     EXPECT_TRUE(rows_equal(s, 24, SEPARATOR));
     EXPECT_TRUE(rows_equal(s, 25, STATUS));
@@ -183,7 +188,7 @@ TEST(Viewer, LastWindowEndsWithTheClosingLine) {
     run_viewer(text("O"));
     const con::Screen &s = headless::frames().back().screen;
     EXPECT_EQ(window_top(s), body_rows - 16);
-    EXPECT_TRUE(rows_equal(s, 23, BODY + (body_rows - 1) * 160));
+    EXPECT_TRUE(rows_equal(s, 23, image_row(BODY, body_rows)));
     EXPECT_NE(headless::row_text(s, 23), std::string(80, ' '));
 }
 
@@ -208,7 +213,7 @@ TEST_P(Exit, EscLeavesTheClosingImageAndTheCursorBelowIt) {
     const con::Screen &s = run.last;
     EXPECT_EQ(s.mode, c.display.mode) << "the viewer sets no mode";
     for (int r = 1; r <= 3; ++r)
-        EXPECT_TRUE(rows_equal(s, r, CLOSING + (r - 1) * 160)) << "row " << r;
+        EXPECT_TRUE(rows_equal(s, r, image_row(CLOSING, r))) << "row " << r;
     // The clear used the console's attribute, which the viewer never sets.
     for (int r = 4; r <= s.rows; ++r)
         for (int x = 1; x <= 80; ++x) {
@@ -235,9 +240,10 @@ headless::Options display(int mode, int attr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, Exit,
-    ::testing::Values(ExitCase{"at once", display(3, 0x07), {27}, 1},
-                      ExitCase{"after scrolling", display(3, 0x1E), kDown + kPgDn + Bytes{27}, 5},
-                      ExitCase{"Esc stops what follows", display(3, 0x07), Bytes{27} + kDown, 1},
-                      ExitCase{"in 80 x 50", display(64, 0x07), kEnd + Bytes{27}, 3}));
+    ::testing::Values(
+        ExitCase{"at once", display(C80, con::kNormalAttr), {27}, 1},
+        ExitCase{"after scrolling", display(C80, 0x1E), kDown + kPgDn + Bytes{27}, 5},
+        ExitCase{"Esc stops what follows", display(C80, con::kNormalAttr), Bytes{27} + kDown, 1},
+        ExitCase{"in 80 x 50", display(C4350, con::kNormalAttr), kEnd + Bytes{27}, 3}));
 
 } // namespace

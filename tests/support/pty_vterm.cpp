@@ -187,6 +187,7 @@ bool Terminal::spawn(const std::vector<std::string> &argv, const Options &o) {
     tcgetattr(master_, &initial_modes_);
 
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
@@ -525,7 +526,7 @@ Cell Terminal::cell(int row, int col) const {
     VTermPos pos{row - 1, col - 1};
     if (!vterm_screen_get_cell(impl_->screen, pos, &c)) return out;
     out.ch = c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ';
-    out.width = c.width;
+    out.width = c.width; // NOLINT(bugprone-signed-char-misuse): 1 or 2, in libvterm's plain char
     out.fg = colour_of(impl_->screen, c.fg, true);
     out.bg = colour_of(impl_->screen, c.bg, false);
     out.bold = c.attrs.bold;

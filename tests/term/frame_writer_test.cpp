@@ -29,9 +29,10 @@ std::string difference(const pty_vterm::Terminal &t, const con::Screen &s,
                        std::to_string(ch) + " attr " + std::to_string(a) + " shows U+" +
                        std::to_string(uint32_t(c.ch));
         }
-    if (s.cursor_type != 0 && (t.cursor_row() != s.cursor_y || t.cursor_col() != s.cursor_x))
+    if (s.cursor_type != con::kCursorHidden &&
+        (t.cursor_row() != s.cursor_y || t.cursor_col() != s.cursor_x))
         return "cursor at " + std::to_string(t.cursor_col()) + "," + std::to_string(t.cursor_row());
-    if (t.cursor_visible() != (s.cursor_type != 0)) return "cursor visibility";
+    if (t.cursor_visible() != (s.cursor_type != con::kCursorHidden)) return "cursor visibility";
     return "";
 }
 
@@ -79,7 +80,7 @@ void fill_random(con::Screen &s, std::mt19937 &rng, int top, int bottom) {
 
 void scroll_window(con::Screen &s, int top, int bottom, int by, std::mt19937 &rng) {
     uint8_t *base = s.cells;
-    size_t row = con::kCols * 2;
+    const size_t row = con::row_bytes(con::kCols);
     if (by > 0) {
         memmove(base + (top - 1) * row, base + (top - 1 + by) * row, (bottom - top + 1 - by) * row);
         fill_random(s, rng, bottom - by + 1, bottom);
@@ -114,8 +115,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
         w.set_terminal_size(rows, 80);
         std::mt19937 rng(static_cast<unsigned>(rows) * 31u + static_cast<unsigned>(depth));
         con::Screen s;
-        s.rows = rows;
-        s.mode = rows == 50 ? 64 : 3;
+        s.set_mode(con::mode_of_rows(rows));
         fill_random(s, rng, 1, rows);
         int scrolls = 0;
         for (int step = 0; step < 300; ++step) {
@@ -155,7 +155,7 @@ TEST_P(FramesInEmulator, EmulatorShowsEveryScreen) {
                 for (int y = 1 + static_cast<int>(rng() % rows); y <= rows; ++y)
                     for (int x = 1; x <= con::kCols; ++x) {
                         s.cell(x, y)[0] = ' ';
-                        s.cell(x, y)[1] = 0x07;
+                        s.cell(x, y)[1] = con::kNormalAttr;
                     }
                 break;
             default:
@@ -244,7 +244,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     pty_vterm::Terminal t(25, 80);
     t.feed_emulator("$ first\r\n$ second\r\n");
     con::Screen s;
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     term::FrameWriter w;
     w.adopt(s, 3, 1);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
@@ -265,7 +265,7 @@ TEST(FrameWriter, AdoptedTerminalKeepsItsContentUntilChanged) {
     EXPECT_EQ(t.row_text(2).substr(0, 11), "\u2588        ");
     EXPECT_EQ(difference(t, s, term::ColourDepth::kTrueColour), "");
     // A wipe starts from a clear terminal.
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     memcpy(s.cell(1, 3), "h\x07i\x07", 4);
     s.wipes++;
     t.feed_emulator(w.frame(s));

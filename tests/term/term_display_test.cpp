@@ -114,23 +114,14 @@ TEST(TerminalDisplay, CursorHiddenShownAndUnderline) {
 
 TEST(TerminalDisplay, KeyBytesRoundTrip) {
     const std::string keys[] = {
-        "\x1b[A",
-        "\x1bOB",
-        "\x1b[1;5D",
-        "\x1b[[A",
-        "\x1b[11~",
-        "\x1b[24~",
+        "\x1b[A",   "\x1bOB",         "\x1b[1;5D", "\x1b[[A",
+        "\x1b[11~", "\x1b[24~",
         "\x1b[7$", // Shift+Home: Home
-        "\x1b[5~",
-        "\x1bOH",
-        "\x1b", // a lone Esc: shown once its wait is over
-        "\x12", // the demo clears its key row
-        "\x1b"
-        "a",
-        "\xc3\xa9",
-        "\x7f\x03\x1a\r",
-        "\x1b[999z",
-        "\x1b[200~ok\x1b[201~",
+        "\x1b[5~",  "\x1bOH",
+        "\x1b",  // a lone Esc: shown once its wait is over
+        "\x12",  // the demo clears its key row
+        "\033a", // Alt+A
+        "\xc3\xa9", "\x7f\x03\x1a\r", "\x1b[999z", "\x1b[200~ok\x1b[201~",
     };
     Terminal t(25, 80);
     start_demo(t, TRUECOLOUR);

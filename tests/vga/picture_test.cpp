@@ -14,12 +14,11 @@ namespace {
 using vga::Blink;
 using vga::CellStyle;
 
-con::Screen screen_of(int rows, uint8_t attr = 0x07) {
+con::Screen screen_of(int rows, uint8_t attr = con::kNormalAttr) {
     con::Screen s;
-    s.rows = rows;
-    s.mode = rows == 50 ? 64 : 3;
+    s.set_mode(con::mode_of_rows(rows));
     s.fill(' ', attr);
-    s.cursor_type = 0;
+    s.cursor_type = con::kCursorHidden;
     return s;
 }
 
@@ -161,7 +160,7 @@ TEST(Picture, BlinkPhasesFollowTheVgaRates) {
     EXPECT_EQ(vga::picture(s, {true, true}).pixel(79 * 9 + 3, 24 * 16 + 3), 0xFF5555u);
     EXPECT_EQ(vga::picture(s, {false, true}).pixel(79 * 9 + 3, 24 * 16 + 3), 0x0000AAu);
     *(s.cell(80, 25) + 1) = 0x1C;
-    s.cursor_type = 2;
+    s.cursor_type = con::kCursorUnderline;
     EXPECT_TRUE(vga::blinks(s)) << "a shown cursor blinks";
 }
 
@@ -193,7 +192,7 @@ TEST(Picture, CursorShapeAndPhase) {
                 }
     // The picture draws it in the cursor's phase; off the rows of the mode, nowhere.
     con::Screen s = screen_of(25);
-    s.cursor_type = 1;
+    s.cursor_type = con::kCursorSolid;
     s.cursor_x = 1;
     s.cursor_y = 1;
     EXPECT_EQ(vga::picture(s, {true, true}).pixel(0, 0), 0xAAAAAAu);

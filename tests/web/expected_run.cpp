@@ -33,7 +33,7 @@ int run_chosen() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 3 || (strcmp(argv[1], "apply") && strcmp(argv[1], "relinfo"))) {
+    if (argc < 3 || (strcmp(argv[1], "apply") != 0 && strcmp(argv[1], "relinfo") != 0)) {
         fprintf(stderr,
                 "usage: %s apply|relinfo OUT_DIR [--save-fails] [--last-delay] [KEY_BYTE...]\n",
                 argv[0]);

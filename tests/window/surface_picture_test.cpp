@@ -22,8 +22,9 @@ SurfacePtr surface(int w, int h, uint32_t format) {
 bool same_pixels(const SDL_Surface *a, const SDL_Surface *b) {
     const size_t row = static_cast<size_t>(a->w) * a->format->BytesPerPixel;
     for (int y = 0; y < a->h; ++y)
-        if (memcmp(static_cast<const uint8_t *>(a->pixels) + y * a->pitch,
-                   static_cast<const uint8_t *>(b->pixels) + y * b->pitch, row) != 0)
+        if (memcmp(static_cast<const uint8_t *>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
+                   static_cast<const uint8_t *>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch,
+                   row) != 0)
             return false;
     return true;
 }
@@ -55,20 +56,24 @@ const Step kSteps[] = {
      },
      {false, true}},
     {"the cursor becomes a block",
-     [](Screen &s, std::mt19937 &) { s.cursor_type = 1; },
+     [](Screen &s, std::mt19937 &) { s.cursor_type = con::kCursorSolid; },
      {false, true}},
-    {"the cursor hides", [](Screen &s, std::mt19937 &) { s.cursor_type = 0; }, {true, true}},
+    {"the cursor hides",
+     [](Screen &s, std::mt19937 &) { s.cursor_type = con::kCursorHidden; },
+     {true, true}},
     {"cells change under a shown cursor",
      [](Screen &s, std::mt19937 &random) {
-         s.cursor_type = 2;
+         s.cursor_type = con::kCursorUnderline;
          s.cursor_x = 5;
          s.cursor_y = 3;
          s.cell(5, 3)[1] = static_cast<uint8_t>(random());
      },
      {true, true}},
-    {"80 x 50", [](Screen &s, std::mt19937 &) { s.mode = 64, s.rows = 50; }, {true, true}},
+    {"80 x 50", [](Screen &s, std::mt19937 &) { s.set_mode(con::kTextMode50); }, {true, true}},
     {"cells change in 80 x 50", some_cells, {false, true}},
-    {"80 x 25 again", [](Screen &s, std::mt19937 &) { s.mode = 3, s.rows = 25; }, {true, false}},
+    {"80 x 25 again",
+     [](Screen &s, std::mt19937 &) { s.set_mode(con::kTextMode25); },
+     {true, false}},
 };
 
 TEST(SurfacePicture, ChangeByChangeShowsWhatAWholeRedrawShows) {
@@ -105,7 +110,7 @@ TEST(SurfacePicture, ChangeByChangeShowsWhatAWholeRedrawShows) {
 
 TEST(SurfacePicture, ABlinkShowsOneCell) {
     Screen s;
-    s.fill(' ', 0x07);
+    s.fill(' ', con::kNormalAttr);
     s.cursor_x = 10;
     s.cursor_y = 4;
     con::SurfacePicture picture;

@@ -58,9 +58,9 @@ int main(int argc, char **argv) {
 
     // 80 x 25: every glyph in every colour, blinking included, text written by
     // cprintf that wraps and scrolls, and the underline cursor.
-    textmode(3);
+    textmode(C80);
     static unsigned char picture[80 * 20 * 2];
-    for (int i = 0; i < 80 * 20; ++i) {
+    for (size_t i = 0; i < sizeof picture / 2; ++i) {
         picture[i * 2] = static_cast<unsigned char>(i);
         picture[i * 2 + 1] = static_cast<unsigned char>((i / 80) * 13 + i);
     }
@@ -85,10 +85,10 @@ int main(int argc, char **argv) {
     read_keys(2);
 
     // 80 x 50 with the cursor hidden.
-    textmode(64);
+    textmode(C4350);
     _setcursortype(_NOCURSOR);
     static unsigned char tall[80 * 50 * 2];
-    for (int i = 0; i < 80 * 50; ++i) {
+    for (size_t i = 0; i < sizeof tall / 2; ++i) {
         tall[i * 2] = static_cast<unsigned char>(0xB0 + i % 48);
         tall[i * 2 + 1] = static_cast<unsigned char>(i % 127);
     }

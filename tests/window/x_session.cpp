@@ -119,13 +119,14 @@ bool screenshot(const std::string &display, Shot &out) {
     size_t start = header + ncolours * 12;
     if (width == 0 || data.size() < start + static_cast<size_t>(stride) * height) return false;
     uint32_t bytes = bits / 8;
-    if ((bytes != 3 && bytes != 4) || stride < width * bytes) return false;
+    if ((bytes != 3 && bytes != 4) || stride < static_cast<uint64_t>(width) * bytes) return false;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.rgb.resize(static_cast<size_t>(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const unsigned char *q = u + start + static_cast<size_t>(y) * stride + x * bytes;
+            const unsigned char *q =
+                u + start + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytes;
             uint32_t v = 0;
             for (uint32_t i = 0; i < bytes; ++i)
                 v |= static_cast<uint32_t>(q[i]) << (byte_order ? 8 * (bytes - 1 - i) : 8 * i);
@@ -233,6 +234,7 @@ bool Program::start(const std::vector<std::string> &argv, const std::string &dis
         for (const std::string &e : env)
             putenv(const_cast<char *>(e.c_str()));
         std::vector<char *> args;
+        args.reserve(argv.size() + 1);
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);

@@ -65,7 +65,7 @@ uint8_t ansi_safe_char(uint8_t ch) {
 std::string ansi_of(const CellImage &img, RowBreaks breaks, int *replaced) {
     std::string out = "\x1b[0m";
     int swaps = 0;
-    int current = 0x07; // after the reset
+    int current = con::kNormalAttr; // after the reset
     const con::CellView cells = img.view();
     for (int y = 1; y <= img.height; ++y) {
         // Blanks on black at the end of a row need not be written.
@@ -88,7 +88,7 @@ std::string ansi_of(const CellImage &img, RowBreaks breaks, int *replaced) {
         if (breaks == RowBreaks::kNewline && y < img.height && !(used == 80 && img.width == 80)) {
             if (current & 0xF0) {
                 out += "\x1b[0m";
-                current = 0x07;
+                current = con::kNormalAttr;
             }
             out += "\r\n";
         }

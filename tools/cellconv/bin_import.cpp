@@ -40,7 +40,7 @@ std::string picture_source_of(const CellImage &img) {
         uint8_t a = img.bytes[i];
         if (symbol.count(a)) continue;
         // Plain colours on black take their hex digit: easy to read.
-        char want = a < 0x10 ? pool[a] : 0;
+        char want = a < 0x10 ? pool[a] : '\0';
         if (!want || used.find(want) != std::string::npos) {
             want = 0;
             for (char c : pool.substr(16))

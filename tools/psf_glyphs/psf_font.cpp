@@ -47,12 +47,13 @@ Font parse_psf(const std::vector<unsigned char> &d, const std::string &path) {
         throw std::runtime_error(path + ": not a PSF font");
     }
     if (f.height < 1 || f.height > 32) throw std::runtime_error(path + ": odd glyph height");
-    need(pos + static_cast<size_t>(count * bytes_per_glyph));
+    const size_t glyph_bytes = static_cast<size_t>(count) * static_cast<size_t>(bytes_per_glyph);
+    need(pos + glyph_bytes);
     for (int i = 0; i < count; ++i) {
-        auto at = d.begin() + static_cast<long>(pos) + i * bytes_per_glyph;
+        auto at = d.begin() + static_cast<long>(pos) + static_cast<long>(i) * bytes_per_glyph;
         f.glyphs.emplace_back(at, at + f.height);
     }
-    pos += static_cast<size_t>(count * bytes_per_glyph);
+    pos += glyph_bytes;
     if (!has_table) return f;
     for (int i = 0; i < count && pos < d.size();) {
         char32_t u;
