@@ -26,10 +26,12 @@ StartPlace probe_start(TtyInput &in, int out_fd) {
     r.clear();
     const std::string questions =
         std::string(kWhereIsTheCursor) + kBlock + kWhereIsTheCursor + kKeyboardFlags;
-    if (in.ask(out_fd, questions, 2) == TtyInput::Query::kGone) {
+    const TtyInput::Query asked = in.ask(out_fd, questions, 2);
+    if (asked == TtyInput::Query::kGone) {
         p.gone = true;
         return p;
     }
+    p.attributes = asked == TtyInput::Query::kAnswered;
     p.keyboard_protocol = r.keyboard_flags() >= 0;
     // Without the first answer the glyph stands where it fell: the picture
     // then starts from a clear screen.

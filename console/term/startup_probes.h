@@ -10,6 +10,9 @@ namespace term {
 struct StartPlace {
     bool gone = false;     // the terminal closed while it was asked
     bool answered = false; // it told where its cursor is
+    // It answered the device attributes, which end the answers: nothing more
+    // was waited for, answered or not.
+    bool attributes = false;
     int row = 0, col = 0;
     bool keyboard_protocol = false; // it reported the protocol's flags
 };

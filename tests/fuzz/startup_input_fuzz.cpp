@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     in.open(probe_fd);
     const term::StartPlace place = term::probe_start(in, screen);
     close(probe_fd);
-    // The input ends, so the probes either had their answers or saw it end.
-    if (!place.answered && !place.gone) fail("the probes waited on a terminal that had closed");
+    // The input ends, so the probes had their answers, or the attributes'
+    // answer that ends them, or saw the input end: never a wait.
+    if (!place.answered && !place.attributes && !place.gone)
+        fail("the probes waited on a terminal that had closed");
 
     std::vector<unsigned char> keys = in.take_early_keys();
     const int keys_fd = input_of(data + 1 + to_probes, size - 1 - to_probes);
