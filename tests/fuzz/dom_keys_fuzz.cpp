@@ -1,6 +1,7 @@
 // Any key value with any modifiers, as a page's key events bring them: the
-// bytes given are a PC key's (a non-zero code, or 0 and a known scan code),
-// and whether the page keeps the key is decided for any value.
+// bytes given are a PC key's (a non-zero code, or 0 and a known scan code), a
+// typed character is never a control key, and whether the page keeps the key
+// is decided for any value.
 #include "dom_keys.h"
 #include "pc_keys.h"
 
@@ -23,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!valid) {
         std::fprintf(stderr, "no PC key's bytes for key '%s' (%zu bytes)\n", key.c_str(),
                      bytes.size());
+        std::abort();
+    }
+    // One character's value is the character typed: plain, it types its
+    // glyph's byte or nothing, never Enter, Backspace or Esc (a typed ♪).
+    std::size_t characters = 0;
+    for (unsigned char b : key)
+        characters += (b & 0xC0) != 0x80;
+    if (characters == 1 && !mods.ctrl && !mods.alt && !bytes.empty() &&
+        (bytes.size() != 1 || bytes[0] < 0x20 || bytes[0] == 0x7F)) {
+        std::fprintf(stderr, "typed '%s' gave a control key's bytes\n", key.c_str());
         std::abort();
     }
     (void)con::page_keeps_dom_key(key, mods);
