@@ -66,7 +66,8 @@ summary() {
     fi
 }
 
-echo "fuzzing ${#targets[@]} targets for $seconds s each, two at a time"
+[ ${#targets[@]} -eq 1 ] && what=target || what=targets
+echo "fuzzing ${#targets[@]} $what for $seconds s each, two at a time"
 failed=0
 pending=("${targets[@]}")
 declare -A pids=()
