@@ -62,6 +62,15 @@ double cpu_share(const Setting &s, const std::vector<BenchSong> &songs) {
     return (thread_cpu_ns() - start) / 1e9 / (kRenderSeconds * songs.size());
 }
 
+// Round by round, each round's two shares taken under the same load.
+std::vector<double> ratios(const std::vector<double> &over, const std::vector<double> &under) {
+    std::vector<double> out;
+    out.reserve(over.size());
+    for (std::size_t round = 0; round < over.size(); ++round)
+        out.push_back(over[round] / under[round]);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -116,13 +125,10 @@ int main(int argc, char **argv) {
     std::printf(", %s at the end); ratio to the player's %s, round by round:\n",
                 bench::machine_load().c_str(), reference.label().c_str());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        std::vector<double> ratio;
-        for (int round = 0; round < kCpuRounds; ++round)
-            ratio.push_back(shares[i][round] / shares[player_index][round]);
         const bench::Spread share = bench::spread_of(shares[i]);
         std::printf("  %-12s %6.3f / %6.3f / %6.3f %%   x%.2f\n", all[i].label().c_str(),
                     share.min * 100, share.median * 100, share.max * 100,
-                    bench::spread_of(ratio).median);
+                    bench::spread_of(ratios(shares[i], shares[player_index])).median);
     }
 
     // The player's chip against the landed one and against MAME's, the
@@ -130,10 +136,7 @@ int main(int argc, char **argv) {
     const auto ratio_to = [&](const std::string &name) -> std::optional<bench::Spread> {
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].name != name) continue;
-            std::vector<double> ratio;
-            for (int round = 0; round < kCpuRounds; ++round)
-                ratio.push_back(shares[player_index][round] / shares[i][round]);
-            return bench::spread_of(ratio);
+            return bench::spread_of(ratios(shares[player_index], shares[i]));
         }
         return std::nullopt;
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
 
 namespace {
@@ -42,8 +43,9 @@ double ratio_db(double signal, double noise) {
 Comparison compare(const std::vector<std::int16_t> &reference,
                    const std::vector<std::int16_t> &candidate) {
     const std::size_t n = std::min(reference.size(), candidate.size());
-    std::vector<double> r(reference.begin(), reference.begin() + n);
-    std::vector<double> c(candidate.begin(), candidate.begin() + n);
+    const auto length = static_cast<std::ptrdiff_t>(n);
+    std::vector<double> r(reference.begin(), reference.begin() + length);
+    std::vector<double> c(candidate.begin(), candidate.begin() + length);
     Comparison out{};
     const double rr = rms(r), rc = rms(c);
     out.level_db = 20 * std::log10(rc / rr);
@@ -51,7 +53,7 @@ Comparison compare(const std::vector<std::int16_t> &reference,
         v *= rr / rc;
 
     // The emulators resample differently, so find the best alignment first.
-    double best = -INFINITY;
+    double best = -HUGE_VAL;
     for (int lag = -kMaxLag; lag <= kMaxLag; ++lag) {
         double dot = 0;
         for (std::size_t i = kMaxLag; i + kMaxLag < n; ++i)

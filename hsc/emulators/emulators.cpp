@@ -34,7 +34,7 @@ class LeftOfStereo : public Copl {
     void init() override { stereo_->init(); }
     void update(short *buf, int samples) override {
         constexpr int kChunk = 512;
-        buffer_.resize(2 * kChunk);
+        buffer_.resize(std::size_t{2} * kChunk);
         while (samples > 0) {
             const int n = std::min(samples, kChunk);
             stereo_->update(buffer_.data(), n);

@@ -30,7 +30,8 @@ ModuleBuilder &ModuleBuilder::cell(std::size_t pattern, std::size_t row, std::si
 }
 
 std::vector<std::uint8_t> ModuleBuilder::image(std::size_t trailing) const {
-    std::vector<std::uint8_t> out(bytes_.begin(), bytes_.begin() + module_size(bytes_.data()));
+    const std::uint8_t *module = bytes_.data();
+    std::vector<std::uint8_t> out(module, module + module_size(module));
     append_trailer(out, trailing);
     return out;
 }

@@ -6,7 +6,8 @@
 
 #include <memory>
 
-struct _opl2_chip;
+// Forward-declared so that the emulator's C header stays out of the player's.
+struct _opl2_chip; // NOLINT(bugprone-reserved-identifier): the emulator's own tag
 
 namespace hsc {
 

@@ -7,6 +7,7 @@
 
 namespace hsc {
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value as declared; resamplers keep it
 std::unique_ptr<ChipResampler> make_chip_resampler(int, int, ChipResampler::Source) {
     std::abort();
 }

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> read_module(const fs::path &path) {
 // allocation is likely to land.
 void dirty_the_heap() {
     std::vector<void *> blocks;
-    for (std::size_t size = 1024; size <= 256 * 1024; size += 1024) {
+    for (std::size_t size = 1024; size <= std::size_t{256} * 1024; size += 1024) {
         void *p = std::malloc(size);
         std::memset(p, 0xff, size);
         blocks.push_back(p);

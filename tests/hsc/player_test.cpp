@@ -167,11 +167,11 @@ TEST(PlayerRestart, StartWhilePlayingBeginsTheNewSongAtItsFirstRow) {
     player.play(second.data(), false);
     EXPECT_EQ(player.state().order, 0u);
     EXPECT_EQ(player.state().row, 0u);
-    auto switched = render(player, 2 * kRate);
+    auto switched = render(player, 2 * std::size_t{kRate});
 
     SongRenderer fresh(kRate);
     fresh.play(second.data(), false);
-    EXPECT_EQ(switched, render(fresh, 2 * kRate));
+    EXPECT_EQ(switched, render(fresh, 2 * std::size_t{kRate}));
     EXPECT_FALSE(player.state().fading);
 }
 

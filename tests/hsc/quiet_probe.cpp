@@ -21,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+// A size, to add to the disk file's frame counts.
+constexpr std::size_t kBufferFrames = hsc::kDeviceBufferFrames;
 
 std::string failure;
 
@@ -46,7 +48,7 @@ void expect_silence_in_disk_file(std::size_t from, std::size_t to) {
     for (std::size_t i = 0; i < from && 2 * i + 1 < bytes.size(); ++i)
         sound_before = sound_before || bytes[2 * i] != 0 || bytes[2 * i + 1] != 0;
     expect(sound_before, "nothing reached the disk device before the stop");
-    for (std::size_t i = from + 2 * hsc::kDeviceBufferFrames; i < to; ++i)
+    for (std::size_t i = from + 2 * kBufferFrames; i < to; ++i)
         if (2 * i + 1 < bytes.size() && (bytes[2 * i] != 0 || bytes[2 * i + 1] != 0)) {
             expect(false, "sound " + std::to_string(i - from) + " frames after the stop");
             return;
@@ -97,9 +99,8 @@ void drive(const std::string &expectation) {
     StopFMM();
     expect(!player.state().playing, "StopFMM left the song playing");
     if (std::getenv("SDL_DISKAUDIOFILE"))
-        expect(
-            wait_until([&] { return disk_frames() >= stopped_at + 4 * hsc::kDeviceBufferFrames; }),
-            "the disk device stopped taking frames");
+        expect(wait_until([&] { return disk_frames() >= stopped_at + 4 * kBufferFrames; }),
+               "the disk device stopped taking frames");
 
     const std::size_t restarted_at = disk_frames();
     PlayMode(1, 1, song.data());

@@ -122,7 +122,8 @@ TEST(SongChecks, ARestrikeClicksOrBurstsUnlessTheNoteBeforeHasFaded) {
 TEST(SongChecks, ASoloRenderHearsOneChannelOnly) {
     // A slide on a channel left out keys it on again, so it goes too.
     const std::vector<std::uint8_t> module = small_song("  ch3 A-1 .:21*63\n  ch4 .*32 A-2 .*31\n");
-    const std::vector<std::int16_t> solo = render_frames(solo_channel(module, 4), kRate * 2, kRate);
+    const std::vector<std::int16_t> solo =
+        render_frames(solo_channel(module, 4), std::size_t{kRate} * 2, kRate);
     // Row 32 at two ticks a row begins 3.5 s in: the first two seconds are silent.
     for (const std::int16_t s : solo)
         ASSERT_EQ(s, 0);

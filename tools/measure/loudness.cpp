@@ -35,7 +35,7 @@ double integrated_loudness(std::span<const std::int16_t> samples, int rate) {
     if (ebur128_loudness_global(metered(samples, rate, EBUR128_MODE_I).get(), &lufs) !=
         EBUR128_SUCCESS)
         throw std::runtime_error("libebur128 gave no integrated loudness");
-    return std::isfinite(lufs) ? lufs : -INFINITY;
+    return std::isfinite(lufs) ? lufs : -HUGE_VAL;
 }
 
 double true_peak(std::span<const std::int16_t> samples) {
@@ -43,7 +43,7 @@ double true_peak(std::span<const std::int16_t> samples) {
     if (ebur128_true_peak(metered(samples, kTruePeakRate, EBUR128_MODE_TRUE_PEAK).get(), 0,
                           &peak) != EBUR128_SUCCESS)
         throw std::runtime_error("libebur128 gave no true peak");
-    return peak > 0 ? 20 * std::log10(peak) : -INFINITY;
+    return peak > 0 ? 20 * std::log10(peak) : -HUGE_VAL;
 }
 
 } // namespace qtx::tools

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace qtx::tools {
 
@@ -34,7 +35,7 @@ bool write_embedding(const std::vector<std::string> &modules, const std::string 
       << "extern " << table << ";\n";
     c << note << "#include \"" << std::filesystem::path(header).filename().string() << "\"\n\n"
       << "namespace {\n";
-    std::string entries;
+    std::ostringstream entries;
     for (const std::string &path : modules) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
@@ -49,9 +50,9 @@ bool write_embedding(const std::vector<std::string> &modules, const std::string 
             c << (i % kBytesPerLine == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[i])
               << ",";
         c << "\n};\n";
-        entries += "    {\"" + name + "\", " + name + ", sizeof " + name + "},\n";
+        entries << "    {\"" << name << "\", " << name << ", sizeof " << name << "},\n";
     }
-    c << "\n} // namespace\n\nextern " << table << " = {\n" << entries << "};\n";
+    c << "\n} // namespace\n\nextern " << table << " = {\n" << entries.str() << "};\n";
     if (!h || !c) {
         problem = "cannot write " + header + " or " + source;
         return false;

@@ -12,7 +12,7 @@ constexpr int kMaxRepeat = 64;
 constexpr int kMaxDepth = 32;
 // Far more than any phrase needs, and small enough that nested repeats
 // cannot exhaust memory.
-constexpr std::size_t kMaxRows = 64 * 64;
+constexpr std::size_t kMaxRows = std::size_t{64} * 64;
 
 bool all_digits(std::string_view s) {
     if (s.empty() || s.size() > 3) return false;

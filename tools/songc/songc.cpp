@@ -69,7 +69,7 @@ int songc(int argc, char **argv) {
             header = argv[++i];
         else if (a == "--source" && i + 1 < argc)
             source = argv[++i];
-        else if (a.rfind("-", 0) == 0)
+        else if (a.rfind('-', 0) == 0)
             return usage();
         else
             inputs.push_back(a);

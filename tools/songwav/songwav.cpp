@@ -93,7 +93,7 @@ std::optional<Options> parse(int argc, char **argv) {
 }
 
 double dbfs(double level) {
-    return level > 0 ? 20 * std::log10(level / 32768.0) : -INFINITY;
+    return level > 0 ? 20 * std::log10(level / 32768.0) : -HUGE_VAL;
 }
 
 // As long as asked, with the fade and the stop where asked.
