@@ -142,7 +142,7 @@ async function measure(c, served) {
   try {
     await page.goto(`${served.url}${c.page || c.program + '.html'}`);
     if (c.inject) await page.evaluate(c.inject);
-    else await page.until('qtxPage.running()');
+    else await page.until('window.qtxPage && qtxPage.running()');
     for (const k of c.keys) await page.press(k);
     await sleep(SETTLE_MS);
     const cpu = await cpuOver(WINDOW_MS);
