@@ -5,6 +5,7 @@
 
 chroot_dir=""
 chroot_mounts=()
+chroot_ca=()
 
 # The Debian mirror apt here uses; Debian's own redirector when none is named.
 chroot_mirror() {
@@ -78,6 +79,14 @@ chroot_open() {
         chroot_make "$chroot_dir" "$suite" || return 1
     fi
     cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+    # The certificates this machine trusts, for what fetches over HTTPS inside
+    # (npm): where a site's proxy signs with a certificate of its own, the
+    # chroot's fresh Debian bundle alone would refuse it.
+    chroot_ca=()
+    if [ -s /etc/ssl/certs/ca-certificates.crt ]; then
+        cp /etc/ssl/certs/ca-certificates.crt "$chroot_dir/etc/host-ca-certificates.crt"
+        chroot_ca=(NODE_EXTRA_CA_CERTS=/etc/host-ca-certificates.crt)
+    fi
     chroot_mount proc -t proc proc
     chroot_mount sys -t sysfs sysfs
     chroot_mount dev --bind /dev
@@ -89,7 +98,7 @@ chroot_open() {
 # chroot_run COMMAND...: runs COMMAND inside, in a clean environment, with
 # no standard input.
 chroot_run() {
-    chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+    chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true "${chroot_ca[@]}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" </dev/null
 }
 
@@ -98,7 +107,7 @@ chroot_run() {
 # sockets belong to the network namespace, not to the file system.
 chroot_run_offline() {
     unshare --net bash -c 'ip link set lo up && "$@"' chroot_run_offline chroot "$chroot_dir" \
-        /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+        /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true "${chroot_ca[@]}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" </dev/null
 }
 
