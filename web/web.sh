@@ -2,7 +2,7 @@
 # The web pages: built from the same sources with emscripten, into
 # build-web/site, after the desktop build that compiles their pictures and
 # songs; then served, tested in headless Chromium, or measured there.
-#   web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots
+#   web/web.sh serve [PORT] | tests [--without-audits] | bench [CASES] [--against OTHER_SITE] | screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -42,8 +42,12 @@ serve)
     exec node web/serve.mjs "$site" "${2:-0}"
     ;;
 tests)
+    # tests --without-audits: all but axe-core's and Lighthouse's audits, which
+    # judge the pages' own files, the same bytes on every system.
+    audits=yes
+    [ "${2:-}" = --without-audits ] && audits=no
     build_site yes web_expected apply_songs
-    install_audit_tools
+    [ $audits = yes ] && install_audit_tools
     "${browser_node[@]}" tests/web/websocket_test.mjs
     node --test tests/web/serve_test.mjs
     "${browser_node[@]}" tests/web/browser_test.mjs "$site" build/bin/web_expected build/songs
@@ -51,7 +55,9 @@ tests)
     "${browser_node[@]}" tests/web/offline_test.mjs "$site"
     "${browser_node[@]}" tests/web/sound_test.mjs "$site"
     "${browser_node[@]}" tests/web/cursor_test.mjs "$site"
-    "${browser_node[@]}" tests/web/audit_test.mjs "$site" "$audit_tools"
+    if [ $audits = yes ]; then
+        "${browser_node[@]}" tests/web/audit_test.mjs "$site" "$audit_tools"
+    fi
     ;;
 bench)
     build_site no >&2
@@ -63,7 +69,7 @@ screenshots)
     "${browser_node[@]}" web/screenshots.mjs "$site" docs
     ;;
 *)
-    echo "usage: web/web.sh serve [PORT] | tests | bench [CASES] [--against OTHER_SITE] | screenshots" >&2
+    echo "usage: web/web.sh serve [PORT] | tests [--without-audits] | bench [CASES] [--against OTHER_SITE] | screenshots" >&2
     exit 2
     ;;
 esac
