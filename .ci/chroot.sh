@@ -1,7 +1,7 @@
 # Sourced by the Debian release checks: a minimal Debian chroot made with
-# debootstrap from the mirror this machine's apt uses, with /proc, /dev,
-# /dev/pts, /dev/shm and /sys mounted while it is in use and unmounted on
-# every way out. Needs root.
+# debootstrap from the mirror this machine's apt uses, with /proc, /sys and
+# a /dev of its own mounted while it is in use and unmounted on every way
+# out. Needs root.
 
 chroot_dir=""
 chroot_mounts=()
@@ -89,10 +89,33 @@ chroot_open() {
     fi
     chroot_mount proc -t proc proc
     chroot_mount sys -t sysfs sysfs
-    chroot_mount dev --bind /dev
-    chroot_mount dev/pts --bind /dev/pts
-    [ -d /dev/shm ] && chroot_mount dev/shm --bind /dev/shm
+    chroot_make_dev
     return 0
+}
+
+# A /dev of the chroot's own, never the machine's bound in: a run cut short
+# leaves its mounts behind, and removing the tree then would remove the
+# machine's device nodes with it.
+chroot_make_dev() {
+    local name major minor
+    chroot_mount dev -t tmpfs -o mode=755,nosuid tmpfs
+    while read -r name major minor; do
+        mknod -m 666 "$chroot_dir/dev/$name" c "$major" "$minor"
+    done <<'NODES'
+null 1 3
+zero 1 5
+full 1 7
+random 1 8
+urandom 1 9
+tty 5 0
+NODES
+    chroot_mount dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=620,gid=5 devpts
+    ln -s pts/ptmx "$chroot_dir/dev/ptmx"
+    chroot_mount dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
+    ln -s /proc/self/fd "$chroot_dir/dev/fd"
+    ln -s /proc/self/fd/0 "$chroot_dir/dev/stdin"
+    ln -s /proc/self/fd/1 "$chroot_dir/dev/stdout"
+    ln -s /proc/self/fd/2 "$chroot_dir/dev/stderr"
 }
 
 # chroot_run COMMAND...: runs COMMAND inside, in a clean environment, with
