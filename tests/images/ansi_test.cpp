@@ -127,8 +127,8 @@ using test_files::write_file;
 // must draw our export exactly as we draw the cells.
 TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
     if (!ansilove_found()) GTEST_SKIP() << "ansilove is not installed";
-    auto dir = std::filesystem::temp_directory_path() / "ansi_export_test";
-    std::filesystem::create_directories(dir);
+    const test_files::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     // 30 rows: the SAUCE record asks for the 8x8 font. Rows of varying length,
     // blinking cells, backgrounds.
     CellImage img;
@@ -165,7 +165,6 @@ TEST(Ansi, AnsiloveShowsTheExportAsWeRenderTheCells) {
                 differ += theirs.at(x, y) != ours.pixel(x, y);
         EXPECT_EQ(differ, 0) << (ice ? "iCE colours" : "blink");
     }
-    std::filesystem::remove_all(dir);
 }
 
 int run(const std::string &cmd) {
@@ -174,8 +173,8 @@ int run(const std::string &cmd) {
 }
 
 TEST(Cellconv, ConvertsBetweenTheFormsAndRefusesBadInput) {
-    auto dir = std::filesystem::temp_directory_path() / "cellconv_test";
-    std::filesystem::create_directories(dir);
+    const test_files::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     auto p = [&](const char *f) { return (dir / f).string(); };
     write_file(p("two.img"),
                "legend\n  a 0E\n  b 1F\nimage ONE 3x1\nglyphs\n|░▒▓|\ncolours\n|aba|\n"
@@ -202,7 +201,6 @@ TEST(Cellconv, ConvertsBetweenTheFormsAndRefusesBadInput) {
         << "no whole number of rows";
     EXPECT_EQ(run(tool + " " + p("two.img") + " " + p("x.txt")), 2);
     EXPECT_FALSE(std::filesystem::exists(p("x.img")));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

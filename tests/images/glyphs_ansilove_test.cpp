@@ -2,6 +2,7 @@
 // 8-dot cells, dot for dot as ansilove draws the same .BIN.
 #include "ansilove.h"
 #include "png_pixels.h"
+#include "test_files.h"
 #include "vga_picture.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ std::vector<uint8_t> every_glyph() {
 
 TEST(Glyphs, EveryGlyphIsDrawnAsAnsiloveDrawsIt) {
     if (!ansilove_found()) GTEST_SKIP() << "ansilove is not installed: no glyph compared";
-    const auto dir = std::filesystem::temp_directory_path() / "glyphs_ansilove_test";
-    std::filesystem::create_directories(dir);
+    const test_files::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     const std::vector<uint8_t> cells = every_glyph();
     const std::string bin = (dir / "glyphs.bin").string(), png = (dir / "glyphs.png").string();
     std::ofstream(bin, std::ios::binary)
@@ -79,7 +80,6 @@ TEST(Glyphs, EveryGlyphIsDrawnAsAnsiloveDrawsIt) {
             EXPECT_EQ(same_glyphs, 256) << size << " cells, glyphs differing:" << differing;
             EXPECT_EQ(blanks_differing, 0) << size << " cells";
         }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // VGA pictures written as PNG files.
 #include "png_file.h"
 #include "png_pixels.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@ namespace {
 using qtx::tools::write_png;
 using qtx::tools::write_screen_png;
 
+// A folder of its own: other suites may run beside this one.
 std::string temp_path(const std::string &name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    static const test_files::TempDir dir;
+    return dir.path() + "/" + name;
 }
 
 TEST(Png, WrittenFileReadsBackPixelForPixel) {

@@ -47,8 +47,8 @@ TEST(PictureSource, ErrorsNameFileLineAndColumn) {
 }
 
 TEST(PictureSource, CompilerRefusesABadSourceWithItsPlace) {
-    auto dir = std::filesystem::temp_directory_path() / "imgc_error_test";
-    std::filesystem::create_directories(dir);
+    const test_files::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     std::string src = (dir / "bad.img").string();
     std::ofstream(src) << LEGEND << "image A 2x1\nglyphs\n|a☺|\ncolours\n|.q|\n";
     std::string err = (dir / "err.txt").string();
@@ -60,7 +60,6 @@ TEST(PictureSource, CompilerRefusesABadSourceWithItsPlace) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line.rfind(src + ":8:3:", 0), 0u) << line;
-    std::filesystem::remove_all(dir);
 }
 
 CellImage every_glyph() {
@@ -100,8 +99,8 @@ using test_files::read_file;
 // The tools' round trip, picture source -> BIN -> source -> BIN, on the
 // viewer's long body and on a picture with every glyph.
 TEST(BinImport, ToolRoundTripKeepsEveryByte) {
-    auto dir = std::filesystem::temp_directory_path() / "bin_roundtrip_test";
-    std::filesystem::create_directories(dir);
+    const test_files::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     std::ofstream(dir / "all.img") << picture_source_of(every_glyph());
     struct Case {
         std::string source, name;
@@ -118,7 +117,6 @@ TEST(BinImport, ToolRoundTripKeepsEveryByte) {
         EXPECT_FALSE(read_file(a).empty());
         EXPECT_EQ(read_file(a), read_file(b)) << c.name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,10 +79,12 @@ Bytes psf2_reversed(int height, int missing = -1) {
 
 class PsfGlyphs : public ::testing::Test {
   protected:
-    // One folder a test: ctest runs them side by side.
+    // One folder a test and a process: ctest runs them side by side, and other
+    // suites may run beside this one.
     fs::path dir = fs::temp_directory_path() /
                    ("psf_glyphs_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "_" + std::to_string(getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 

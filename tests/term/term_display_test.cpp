@@ -203,7 +203,8 @@ TEST(TerminalDisplay, SignalsRestoreTheTerminal) {
 }
 
 TEST(TerminalDisplay, EndOfInputEndsWithMessage) {
-    std::string err = ::testing::TempDir() + "/glyph_demo_eof.err";
+    const test_files::TempDir tmp;
+    std::string err = tmp.path() + "/glyph_demo_eof.err";
     Terminal t(25, 80);
     pty_vterm::Options o;
     o.env = TRUECOLOUR;
@@ -297,7 +298,8 @@ TEST(TerminalDisplay, WideBlockGlyphsAreReported) {
         {"at the right edge", {"\x1b[1;80R", "\x1b[1;80R"}, false},
     };
     for (const Case &c : cases) {
-        std::string err = ::testing::TempDir() + "/glyph_demo_wide.err";
+        const test_files::TempDir tmp;
+        std::string err = tmp.path() + "/glyph_demo_wide.err";
         Terminal t(25, 80);
         pty_vterm::Options o;
         o.env = TRUECOLOUR;
