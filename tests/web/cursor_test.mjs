@@ -2,7 +2,7 @@
 // the colour of the text under it, blinking at the VGA's rate, while the
 // canvas itself stays as it is.
 //   node tests/web/cursor_test.mjs SITE_DIR [NAME_FILTER]
-import { sleep } from './lib/cdp.mjs';
+import { poll, sleep } from './lib/cdp.mjs';
 import { assert, openProgram, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
@@ -49,6 +49,20 @@ const fingerprintOfCanvas = (page) =>
     return h;
   })()`);
 
+// Waits until the cursor's box is `want` (null: hidden); returns the cursor.
+async function cursorAt(page, want) {
+  let box, got;
+  await poll(
+    async () => {
+      box = await cursorBox(page);
+      got = box && JSON.stringify({ x: box.x, y: box.y, w: box.w, h: box.h });
+      return String(got) === String(JSON.stringify(want));
+    },
+    () => `the cursor is at ${got}, not ${JSON.stringify(want)}`,
+  );
+  return box;
+}
+
 // Each case: the keys, a text the screen then shows, and the cursor's box
 // (null: none shows).
 const CASES = [
@@ -63,14 +77,7 @@ for (const c of CASES)
     const page = await openProgram(c.program);
     for (const k of c.keys) await page.press(k, { shift: k !== k.toLowerCase() });
     await page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(c.text)}))`, { what: c.text });
-    const want = JSON.stringify(c.box);
-    let box, got;
-    for (const end = Date.now() + 2000; ; await sleep(50)) {
-      box = await cursorBox(page);
-      got = box && JSON.stringify({ x: box.x, y: box.y, w: box.w, h: box.h });
-      if (String(got) === String(want)) break;
-      if (Date.now() > end) throw new Error(`the cursor is at ${got}, not ${want}`);
-    }
+    const box = await cursorAt(page, c.box);
     if (!box) return;
     assert(box.halfPeriodMs === CURSOR_HALF_PERIOD_MS, `it blinks every ${box.halfPeriodMs} ms`);
     assert(box.colour === BRIGHT_CYAN_CSS, `its colour is ${box.colour}`);
@@ -81,7 +88,7 @@ test('cursor: none is left once the program has ended', async () => {
   // Leaving from the main menu: the farewell screen shows the cursor, then the program ends.
   for (const k of [' ', 'Escape']) await page.press(k);
   await page.until("!document.getElementById('cursor').hidden", { what: 'the farewell cursor' });
-  await page.until('qtxPage.ended()', { what: 'the end', timeoutMs: 15000 });
+  await page.until('qtxPage.ended()', { what: 'the end' });
   assert(await page.evaluate("document.getElementById('cursor').hidden && document.getElementById('cursor').dataset.colour === ''"),
     'the cursor still shows after the end');
 });

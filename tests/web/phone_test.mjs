@@ -88,7 +88,7 @@ test('phone: the courier form typed with the strip and the device\'s keyboard do
   const page = await openTouch('apply', PHONE_SIDEWAYS);
   try {
     const seen = await downloadsOf(page, folder);
-    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 30000 });
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
     done.catch(() => {}); // awaited below, unless a step before fails
     await sleep(1500); // the song is chosen at start; the audio may only start with a tap
     await tapButton(page, 'Enter');
@@ -243,7 +243,7 @@ test('phone: the index page fits a phone, says what a touch visitor does, and a 
   assert(!m.scrollsSideways, 'the index scrolls sideways');
   assert(m.pictures.join() === 'true,true', `pictures inside the width: ${m.pictures}`);
   assert(/touch screen/.test(m.text) && /tap/.test(m.text) && /swipe/.test(m.text), 'the index says nothing for a touch visitor');
-  const opened = page.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+  const opened = page.waitFor('Page.loadEventFired');
   await tapAt(page, ...(await centreOf(page, { selector: '.programs img' })));
   await opened;
   await page.until("location.pathname.endsWith('/apply.html') && window.qtxPage && qtxPage.running()", { what: 'apply.html from the tap' });
