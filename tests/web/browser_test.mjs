@@ -101,10 +101,14 @@ test('saving: the courier form typed key by key downloads as the desktop saves i
     assert(got.equals(want), `the download differs from the desktop's file (${got.length} bytes)`);
 
     // The role menu is back: the same form answered "N" offers nothing.
-    await typeKeys(page, ['Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']);
-    await waitForPicture(page, expected('apply', [...COURIER_FORM, 'y', 'Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']).pictures, 'after N0PE');
-    await sleep(500);
-    assert(seen.length === 1, `"N" offered a download: ${seen}`);
+    const again = ['Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter')];
+    await typeKeys(page, [...again, 'n']);
+    await waitForPicture(page, expected('apply', [...COURIER_FORM, 'y', ...again, 'n']).pictures, 'after N0PE');
+    // A download the "N" offered would begin before that of a "Y" after it.
+    const next = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
+    await typeKeys(page, [...again, 'y']);
+    await next;
+    assert(seen.join() === 'COURIER.QTX,COURIER.QTX', `downloads after "N" and "Y": ${seen}`);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
