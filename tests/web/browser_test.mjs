@@ -125,12 +125,17 @@ test('saving: a download that cannot start shows the failed save on row 25', asy
 });
 
 const CHIP_RATE = 49716;
+// Long enough that a player starting the song at the key, not where the
+// program's clock has it, is many ticks behind.
+const SONG_ON_BEFORE_THE_KEY_MS = 1000;
 
 // The song chosen at start sounds from the first key on, as far into it as
 // the program's clock says: at the chip's rate, or at the browser's own
 // through the player module that resamples (and only then fetched).
 async function firstKeyStartsTheSong(page, { atChipRate }) {
-  await sleep(1500); // the song is chosen at start; the audio may only start with a key
+  await page.until("document.getElementById('song-name').textContent", { what: 'the program to ask for its song' });
+  // The song goes on unheard until the key.
+  await sleep(SONG_ON_BEFORE_THE_KEY_MS);
   assert((await audio(page)) === null, 'the audio started before a key');
   await page.press(' ');
   const first = await logEntry(page, (e) => e.type === 'play');
