@@ -11,7 +11,6 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { sleep } from './lib/cdp.mjs';
 import { assert, clearStorage, openPage, runTests, siteUrl, test, typeKeys } from './lib/harness.mjs';
 
 const [siteDir, toolsDir, filter] = process.argv.slice(2);
@@ -79,7 +78,9 @@ test('axe-core: no violation at any state of the pages, desktop and touch', asyn
         await page.goto(siteUrl() + s.path);
         await page.until("document.getElementById('kept-form')", { what: 'the offer' });
       }
-      await sleep(300); // the announcements that follow the screen
+      // Judged with the announcements of what the screen shows.
+      await page.until("!window.qtxScreenText || (document.querySelector('#screen-news p') && qtxScreenText.settled())",
+        { what: `${s.name}: the announcements` });
       for (const v of await violations(page)) found.push(`${s.name}, ${device}: ${v}`);
       // Closed first: a page that goes mid-form keeps the form as it goes.
       await page.close();

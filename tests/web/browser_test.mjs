@@ -7,7 +7,7 @@
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { sleep } from './lib/cdp.mjs';
+import { poll, sleep } from './lib/cdp.mjs';
 import { REFUSE_ASKED_AUDIO_RATE } from './lib/refused_rate.mjs';
 import {
   COURIER_FORM,
@@ -38,15 +38,16 @@ async function audio(page) {
 }
 
 // Waits until the worklet's log holds an entry `matching`, after `from` entries.
-async function logEntry(page, matching, from = 0, timeoutMs = 8000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const s = await audio(page);
-    const found = s && s.ready && s.log.slice(from).find(matching);
-    if (found) return { entry: found, state: s };
-    if (Date.now() > end) throw new Error(`no such player call in ${JSON.stringify(s && s.log)}`);
-    await sleep(50);
-  }
+async function logEntry(page, matching, from = 0) {
+  let s;
+  return poll(
+    async () => {
+      s = await audio(page);
+      const found = s && s.ready && s.log.slice(from).find(matching);
+      return found && { entry: found, state: s };
+    },
+    () => `no such player call in ${JSON.stringify(s && s.log)}`,
+  );
 }
 
 function fingerprint(bytes) {
@@ -92,7 +93,7 @@ test('saving: the courier form typed key by key downloads as the desktop saves i
   const page = await openProgram('apply');
   try {
     const seen = await downloadsOf(page, folder);
-    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 20000 });
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
     await typeKeys(page, [...COURIER_FORM, 'y']);
     await done;
     assert(seen.join() === 'COURIER.QTX', `downloads: ${seen}`);
@@ -100,10 +101,14 @@ test('saving: the courier form typed key by key downloads as the desktop saves i
     assert(got.equals(want), `the download differs from the desktop's file (${got.length} bytes)`);
 
     // The role menu is back: the same form answered "N" offers nothing.
-    await typeKeys(page, ['Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']);
-    await waitForPicture(page, expected('apply', [...COURIER_FORM, 'y', 'Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter'), 'n']).pictures, 'after N0PE');
-    await sleep(500);
-    assert(seen.length === 1, `"N" offered a download: ${seen}`);
+    const again = ['Enter', ...Array(8).fill('Enter'), 'n', ...Array(6).fill('Enter')];
+    await typeKeys(page, [...again, 'n']);
+    await waitForPicture(page, expected('apply', [...COURIER_FORM, 'y', ...again, 'n']).pictures, 'after N0PE');
+    // A download the "N" offered would begin before that of a "Y" after it.
+    const next = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
+    await typeKeys(page, [...again, 'y']);
+    await next;
+    assert(seen.join() === 'COURIER.QTX,COURIER.QTX', `downloads after "N" and "Y": ${seen}`);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
@@ -116,16 +121,21 @@ test('saving: a download that cannot start shows the failed save on row 25', asy
     beforeLoad: "URL.createObjectURL = () => { throw new Error('downloads are off'); };",
   });
   await typeKeys(page, keys);
-  await waitForPicture(page, want, 'the failed save', 2800);
+  await waitForPicture(page, want, 'the failed save');
 });
 
 const CHIP_RATE = 49716;
+// Long enough that a player starting the song at the key, not where the
+// program's clock has it, is many ticks behind.
+const SONG_ON_BEFORE_THE_KEY_MS = 1000;
 
 // The song chosen at start sounds from the first key on, as far into it as
 // the program's clock says: at the chip's rate, or at the browser's own
 // through the player module that resamples (and only then fetched).
 async function firstKeyStartsTheSong(page, { atChipRate }) {
-  await sleep(1500); // the song is chosen at start; the audio may only start with a key
+  await page.until("document.getElementById('song-name').textContent", { what: 'the program to ask for its song' });
+  // The song goes on unheard until the key.
+  await sleep(SONG_ON_BEFORE_THE_KEY_MS);
   assert((await audio(page)) === null, 'the audio started before a key');
   await page.press(' ');
   const first = await logEntry(page, (e) => e.type === 'play');
@@ -145,7 +155,7 @@ test('music: starts at the first key in step with the program, F1-F10 switch son
   for (let n = 1; n <= 10; n++) {
     await page.press(`F${n}`);
     const song = fingerprint(readFileSync(join(songsDir, `${SONG_TABLE[n - 1]}.hsc`)).subarray(0, HEAD_BYTES));
-    const { state } = await logEntry(page, (e) => e.type === 'play' && e.module === song, from, 6000);
+    const { state } = await logEntry(page, (e) => e.type === 'play' && e.module === song, from);
     const log = state.log.slice(from);
     const fade = log.find((e) => e.type === 'fade');
     const stop = log.find((e) => e.type === 'stop');
@@ -158,7 +168,7 @@ test('music: starts at the first key in step with the program, F1-F10 switch son
 
   // Leaving: the closing picture fades out over 2.5 s, then stops.
   await page.press('Escape');
-  const { state } = await logEntry(page, (e) => e.type === 'stop', now.log.length, 6000);
+  const { state } = await logEntry(page, (e) => e.type === 'stop', now.log.length);
   const log = state.log.slice(now.log.length);
   const fade = log.find((e) => e.type === 'fade');
   const stop = log.find((e) => e.type === 'stop');
@@ -220,7 +230,7 @@ test('browser keys reach the program, not the browser: no help, find, reload, fo
   assert(await page.evaluate("document.activeElement === document.getElementById('again')"), 'the focus is not on "Start it again"');
   // With the program ended the keys are the browser's again: the same page scrolls.
   await page.press('End');
-  await page.until('scrollY > 0', { what: 'the page to scroll once the program ended', timeoutMs: 3000 });
+  await page.until('scrollY > 0', { what: 'the page to scroll once the program ended' });
 });
 
 test('index: links both pages with a picture of each', async () => {

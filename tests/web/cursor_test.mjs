@@ -2,7 +2,7 @@
 // the colour of the text under it, blinking at the VGA's rate, while the
 // canvas itself stays as it is.
 //   node tests/web/cursor_test.mjs SITE_DIR [NAME_FILTER]
-import { sleep } from './lib/cdp.mjs';
+import { poll, sleep } from './lib/cdp.mjs';
 import { assert, openProgram, runTests, test } from './lib/harness.mjs';
 
 const [siteDir, filter] = process.argv.slice(2);
@@ -49,11 +49,31 @@ const fingerprintOfCanvas = (page) =>
     return h;
   })()`);
 
+const screenShows = (page, text) =>
+  page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(text)}))`, { what: text });
+
+// Waits until the cursor's box is `want` (null: hidden); returns the cursor.
+async function cursorAt(page, want) {
+  let box, got;
+  await poll(
+    async () => {
+      box = await cursorBox(page);
+      got = box && JSON.stringify({ x: box.x, y: box.y, w: box.w, h: box.h });
+      return String(got) === String(JSON.stringify(want));
+    },
+    () => `the cursor is at ${got}, not ${JSON.stringify(want)}`,
+  );
+  return box;
+}
+
+// The courier form's first field, an underline in its first cell.
+const FIRST_FIELD = { x: 16 * 9, y: 16 + 14, w: 9, h: 2 };
+
 // Each case: the keys, a text the screen then shows, and the cursor's box
 // (null: none shows).
 const CASES = [
   { name: 'a menu shows no cursor', program: 'apply', keys: [' '], text: 'APPLY F0R Qu0RTEX', box: null },
-  { name: "the courier form's first field: an underline in its first cell", program: 'apply', keys: [' ', 'Enter', 'Enter'], text: 'HANDLE', box: { x: 16 * 9, y: 16 + 14, w: 9, h: 2 } },
+  { name: "the courier form's first field: an underline in its first cell", program: 'apply', keys: [' ', 'Enter', 'Enter'], text: 'HANDLE', box: FIRST_FIELD },
   { name: 'two letters on, two cells on', program: 'apply', keys: [' ', 'Enter', 'Enter', 'Z', 'e'], text: 'HANDLE: Ze', box: { x: 18 * 9, y: 16 + 14, w: 9, h: 2 } },
   { name: 'relinfo shows no cursor', program: 'relinfo', keys: [], text: 'RELEASE iNF0', box: null },
 ];
@@ -62,15 +82,8 @@ for (const c of CASES)
   test(`cursor: ${c.name}`, async () => {
     const page = await openProgram(c.program);
     for (const k of c.keys) await page.press(k, { shift: k !== k.toLowerCase() });
-    await page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(c.text)}))`, { what: c.text });
-    const want = JSON.stringify(c.box);
-    let box, got;
-    for (const end = Date.now() + 2000; ; await sleep(50)) {
-      box = await cursorBox(page);
-      got = box && JSON.stringify({ x: box.x, y: box.y, w: box.w, h: box.h });
-      if (String(got) === String(want)) break;
-      if (Date.now() > end) throw new Error(`the cursor is at ${got}, not ${want}`);
-    }
+    await screenShows(page, c.text);
+    const box = await cursorAt(page, c.box);
     if (!box) return;
     assert(box.halfPeriodMs === CURSOR_HALF_PERIOD_MS, `it blinks every ${box.halfPeriodMs} ms`);
     assert(box.colour === BRIGHT_CYAN_CSS, `its colour is ${box.colour}`);
@@ -81,7 +94,7 @@ test('cursor: none is left once the program has ended', async () => {
   // Leaving from the main menu: the farewell screen shows the cursor, then the program ends.
   for (const k of [' ', 'Escape']) await page.press(k);
   await page.until("!document.getElementById('cursor').hidden", { what: 'the farewell cursor' });
-  await page.until('qtxPage.ended()', { what: 'the end', timeoutMs: 15000 });
+  await page.until('qtxPage.ended()', { what: 'the end' });
   assert(await page.evaluate("document.getElementById('cursor').hidden && document.getElementById('cursor').dataset.colour === ''"),
     'the cursor still shows after the end');
 });
@@ -96,18 +109,19 @@ for (const { how, beforeLoad, handedOver } of [
   test(`cursor: it blinks ${how} while the canvas stays the same`, async () => {
     const page = await openProgram('apply', { beforeLoad });
     for (const k of [' ', 'Enter', 'Enter']) await page.press(k);
-    await page.until("!document.getElementById('cursor').hidden", { what: 'the cursor' });
+    // The form drawn, the program waits in its first field.
+    await screenShows(page, 'HANDLE');
+    await cursorAt(page, FIRST_FIELD);
     // A canvas handed to a worker has no context left for the page.
     const given = await page.evaluate("(() => { try { document.getElementById('cursor').getContext('2d'); return false; } catch { return true; } })()");
     assert(given === handedOver, given ? 'the cursor was handed to a worker' : 'the cursor stayed with the page');
-    await sleep(500);
     const r = await page.evaluate("document.getElementById('cursor').getBoundingClientRect().toJSON()");
     const canvasBefore = await fingerprintOfCanvas(page);
     const seen = new Set();
     for (let i = 0; i < 12; i++) {
       const { data } = await page.send('Page.captureScreenshot', { format: 'png', clip: { x: r.x, y: r.y, width: r.width, height: r.height, scale: 1 } });
       seen.add(data);
-      await sleep(CURSOR_HALF_PERIOD_MS / 2);
+      await sleep(CURSOR_HALF_PERIOD_MS / 2); // shots closer than a phase lasts, over several phases
     }
     assert(seen.size === 2, `${seen.size} different looks of the cursor's place in 12 shots`);
     const colours = await Promise.all([...seen].map((png) => middleColour(page, png)));

@@ -53,7 +53,7 @@ function listed(dir, name) {
 const untilKeptExpression = `navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller &&
   caches.keys().then((names) => names.length === 1 && caches.open(names[0]).then((c) => c.keys())))
   .then((k) => k && k.length && k.map((r) => new URL(r.url).pathname))`;
-const untilKept = (page) => page.until(untilKeptExpression, { what: 'the worker to keep the site', timeoutMs: 20000 });
+const untilKept = (page) => page.until(untilKeptExpression, { what: 'the worker to keep the site' });
 
 // The worker has every file it keeps for every browser, and the site's own
 // address for its index.
@@ -127,7 +127,7 @@ for (const [kind, beforeLoad] of [['takes', null], ['refuses', REFUSE_ASKED_AUDI
       const resampling = listed(copy.dir, 'ON_DEMAND');
       const kept = await page.until(`(${untilKeptExpression})
         .then((k) => k && (${kind === 'refuses'} ? ${JSON.stringify(resampling)}.every((f) => k.includes(f)) : k.length) && k)`,
-      { what: 'the worker to keep the site', timeoutMs: 20000 });
+      { what: 'the worker to keep the site' });
       assertKeepsSite(kept, copy.dir);
       assertFetchedOnce(copy.answers);
       if (kind === 'takes') {
@@ -165,7 +165,7 @@ test('offline: a changed build replaces the kept copy, and the older cache goes'
     execFileSync(process.execPath, [`${WEB}/precompress.mjs`, copy.dir]);
 
     await page.goto(copy.url + 'index.html');
-    await page.until(`caches.keys().then((n) => n.length === 1 && n[0] !== ${JSON.stringify(before)})`, { what: 'the new cache alone', timeoutMs: 20000 });
+    await page.until(`caches.keys().then((n) => n.length === 1 && n[0] !== ${JSON.stringify(before)})`, { what: 'the new cache alone' });
     await page.goto(copy.url + 'index.html');
     await page.until("document.querySelector('h1[data-build=new]')", { what: 'the new page' });
 

@@ -31,6 +31,8 @@ for (let n = 1; n <= 10; n++) STRIP_NAMES[`F${n}`] = `F${n}`;
 const COUNT_KEY_EVENTS = `window.keyEvents = 0;
   for (const kind of ['keydown', 'keypress', 'keyup']) addEventListener(kind, () => keyEvents++, true);`;
 
+const SCREEN_ROWS = "[...document.querySelectorAll('#screen-text div')].map((d) => d.textContent)";
+
 async function emulatePhone(page, view) {
   await page.send('Emulation.setDeviceMetricsOverride', { ...view, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -88,19 +90,19 @@ test('phone: the courier form typed with the strip and the device\'s keyboard do
   const page = await openTouch('apply', PHONE_SIDEWAYS);
   try {
     const seen = await downloadsOf(page, folder);
-    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 30000 });
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
     done.catch(() => {}); // awaited below, unless a step before fails
-    await sleep(1500); // the song is chosen at start; the audio may only start with a tap
+    // The first tap, once the program has asked for its song, starts the music.
+    await page.until("document.getElementById('song-name').textContent", { what: 'the program to ask for its song' });
     await tapButton(page, 'Enter');
-    // The first tap starts the music.
     await page.until('qtxPage.audioState().then((s) => s && s.level > 0.001)', { what: 'the music after the first tap' });
-    await sleep(300); // the main menu
+    await page.until(`${SCREEN_ROWS}.some((r) => r.includes('APPLY F0R Qu0RTEX'))`, { what: 'the main menu' });
     await tapAt(page, ...(await centreOf(page, { selector: '#screen' })));
     assert(await page.evaluate("document.activeElement.id === 'typing'"), 'a tap on the screen did not focus the typing field');
     for (const k of keys.slice(1)) {
       if (STRIP_NAMES[k]) await tapButton(page, STRIP_NAMES[k]);
       else await typeOnDevice(page, k);
-      await sleep(20);
+      await sleep(20); // a fast typist's pace, not all in one go
     }
     await done;
     assert(seen.join() === 'COURIER.QTX', `downloads: ${seen}`);
@@ -243,7 +245,7 @@ test('phone: the index page fits a phone, says what a touch visitor does, and a 
   assert(!m.scrollsSideways, 'the index scrolls sideways');
   assert(m.pictures.join() === 'true,true', `pictures inside the width: ${m.pictures}`);
   assert(/touch screen/.test(m.text) && /tap/.test(m.text) && /swipe/.test(m.text), 'the index says nothing for a touch visitor');
-  const opened = page.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+  const opened = page.waitFor('Page.loadEventFired');
   await tapAt(page, ...(await centreOf(page, { selector: '.programs img' })));
   await opened;
   await page.until("location.pathname.endsWith('/apply.html') && window.qtxPage && qtxPage.running()", { what: 'apply.html from the tap' });

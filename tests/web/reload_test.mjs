@@ -11,7 +11,7 @@ const HALF_FORM = [' ', 'Enter', 'Enter', 'Z', 'o', 'e', 'Enter', 'Q', 'T'];
 // Reloads, answering the question the page asks first; true if it asked.
 async function reload(page) {
   const before = page.dialogs.length;
-  const loaded = page.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+  const loaded = page.waitFor('Page.loadEventFired');
   await page.send('Page.reload');
   await loaded;
   await page.until('window.qtxPage && qtxPage.running()', { what: 'the program after the reload' });
@@ -57,7 +57,7 @@ test('reload: a saved form is listed on the index, to download again as saved or
   const folder = mkdtempSync(join(tmpdir(), 'qtx-downloads-'));
   try {
     await downloadsOf(page, folder);
-    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 20000 });
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
     assert(await page.evaluate("(() => { const a = [...document.querySelectorAll('#saved-forms a')].find((l) => l.download === 'COURIER.QTX'); if (a) a.click(); return !!a; })()"),
       'the index lists no COURIER.QTX');
     await done;

@@ -6,8 +6,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { sleep } from './lib/cdp.mjs';
-import { assert, downloadsOf, runTests, test } from './lib/harness.mjs';
+import { assert, downloadsOf, runTests, test, typeKeys } from './lib/harness.mjs';
 
 const args = process.argv.slice(2);
 const print = args.includes('--print'); // the transcript, for the record
@@ -62,11 +61,7 @@ async function transcript(page, steps, name) {
   for (const { keys = [], hear, until, together } of steps) {
     // A burst: every key in one go, however loaded the machine.
     if (together) await page.evaluate(`${JSON.stringify(keys)}.forEach((k) => (k.length === 1 ? qtxPage.typeText(k) : qtxPage.pressKey(k)))`);
-    else
-      for (const k of keys) {
-        await page.press(k, { shift: k.length === 1 && k !== k.toLowerCase() });
-        await sleep(20);
-      }
+    else await typeKeys(page, keys);
     // Steps that must be silent wait for the screen to show the keys.
     if (until) await page.until(`[...document.querySelectorAll('#screen-text div')].some((d) => d.textContent.includes(${JSON.stringify(until)}))`, { what: until });
     const got = await page.until(`heard.length >= ${from + hear.length} && qtxScreenText.settled() && heard.slice(${from})`, {

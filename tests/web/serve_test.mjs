@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { CONTENT_SECURITY_POLICY, serve } from '../../web/serve.mjs';
+import { PATIENCE_MS } from './lib/cdp.mjs';
 
 // A site with a page, a sub-folder, and links that lead in and out of it.
 function makeSite() {
@@ -49,7 +50,7 @@ function raw(port, head) {
   return new Promise((resolve, reject) => {
     const socket = connect(port, '127.0.0.1');
     const got = [];
-    socket.setTimeout(5000, () => socket.destroy(new Error(`no answer to ${head.split('\r\n')[0]}`)));
+    socket.setTimeout(PATIENCE_MS, () => socket.destroy(new Error(`no answer to ${head.split('\r\n')[0]}`)));
     socket.on('data', (d) => got.push(d));
     socket.on('error', reject);
     socket.on('close', () => {

@@ -75,7 +75,7 @@ test('tools: relinfo\'s whole text and a filled form\'s screen, copied and downl
     const page = await openProgram('relinfo');
     await page.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'], origin: siteUrl().replace(/\/$/, '') });
     await downloadsOf(page, folder);
-    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed', timeoutMs: 20000 });
+    const done = page.browser.waitFor('Browser.downloadProgress', { until: (p) => p.state === 'completed' });
     assert(await clickTool(page, 'Save text'), 'no download button');
     await done;
     const text = readFileSync(join(folder, 'relinfo.txt'), 'utf8');

@@ -4,6 +4,7 @@
 //   node tests/web/websocket_test.mjs
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:net';
+import { PATIENCE_MS } from './lib/cdp.mjs';
 import { WebSocketClient, parseFrame } from './lib/websocket.mjs';
 
 function assert(ok, message) {
@@ -103,7 +104,7 @@ for (const c of SENT)
     const got = [];
     let ws;
     await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`got ${got.length} of ${c.messages.length} messages`)), 3000);
+      const timer = setTimeout(() => reject(new Error(`got ${got.length} of ${c.messages.length} messages`)), PATIENCE_MS);
       const onmessage = (text) => got.push(text) === c.messages.length && (clearTimeout(timer), resolve());
       WebSocketClient.open(url(server), { onmessage }).then((w) => (ws = w), reject);
     });
@@ -137,7 +138,7 @@ await check('sends masked text frames of every length form, then a close', async
 await check('the server closing ends the connection', async () => {
   const server = await startServer({ onSocket: (socket) => socket.write(Buffer.from([0x88, 0])), onFrame: (f, m, socket) => f.opcode === 8 && socket.end() });
   await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('still open')), 3000);
+    const timer = setTimeout(() => reject(new Error('still open')), PATIENCE_MS);
     const onclose = () => (clearTimeout(timer), resolve());
     WebSocketClient.open(url(server), { onmessage: () => {}, onclose }).catch(reject);
   });

@@ -52,7 +52,7 @@ class Connection {
     return () => this.listeners.delete(l);
   }
 
-  waitFor(method, { sessionId, until = () => true, timeoutMs = 10000 } = {}) {
+  waitFor(method, { sessionId, until = () => true, timeoutMs = PATIENCE_MS } = {}) {
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
         off();
@@ -217,7 +217,7 @@ export class Page {
   }
 
   async goto(url) {
-    const loaded = this.waitFor('Page.loadEventFired', { timeoutMs: 20000 });
+    const loaded = this.waitFor('Page.loadEventFired');
     await this.send('Page.navigate', { url });
     await loaded;
   }
@@ -229,21 +229,15 @@ export class Page {
   }
 
   // Waits until `expression` is truthy in the page; returns its value. A page
-  // that is navigating has no context to ask, which only means "not yet". The
-  // limit is for a loaded two-processor machine: a pass never waits for it.
-  async until(expression, { timeoutMs = 30000, everyMs = 50, what = expression } = {}) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      let v;
-      try {
-        v = await this.evaluate(expression);
-      } catch (e) {
+  // that is navigating has no context to ask, which only means "not yet".
+  until(expression, { timeoutMs = PATIENCE_MS, everyMs = 50, what = expression } = {}) {
+    return poll(
+      () => this.evaluate(expression).catch((e) => {
         if (!NAVIGATING.test(e.message)) throw e;
-      }
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(everyMs);
-    }
+      }),
+      () => `timed out waiting for ${what}`,
+      { timeoutMs, everyMs },
+    );
   }
 
   // Presses and releases a key: a DOM key name ("F1", "Enter", "é", "a"),
@@ -283,6 +277,22 @@ export class Page {
 
 // What DevTools answers while the page's document is being replaced.
 const NAVIGATING = /navigated or closed|Cannot find context|context was destroyed/;
+
+// How long a wait for something that must happen may take: enough for a
+// loaded two-processor machine. A pass never waits for it.
+export const PATIENCE_MS = 30000;
+
+// Calls `probe()` until it gives something truthy, and returns that; else
+// fails with what `failure()` says was seen.
+export async function poll(probe, failure, { timeoutMs = PATIENCE_MS, everyMs = 50 } = {}) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await probe();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(failure());
+    await sleep(everyMs);
+  }
+}
 
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));

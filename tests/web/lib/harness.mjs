@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium, Page, sleep } from './cdp.mjs';
+import { launchChromium, Page, poll, sleep } from './cdp.mjs';
 import { serve } from '../../../web/serve.mjs';
 
 let expectedTool, site, chromium;
@@ -43,6 +43,7 @@ export function pcBytes(keys) {
   return keys.flatMap((k) => PC_BYTES[k] || (k.length === 1 && k.charCodeAt(0) < 0x80 ? [k.charCodeAt(0)] : null));
 }
 
+// Key after key as a fast typist's, not all in one go.
 export async function typeKeys(page, keys, gapMs = 20) {
   for (const k of keys) {
     await page.press(k, { shift: k.length === 1 && k !== k.toLowerCase() });
@@ -108,19 +109,16 @@ export function differingPixels(a, b) {
 
 // Waits until the canvas shows one of `pictures` (the blink phases of one
 // screen) exactly.
-export async function waitForPicture(page, pictures, what, timeoutMs = 8000) {
-  const end = Date.now() + timeoutMs;
+export async function waitForPicture(page, pictures, what) {
   let best = Infinity;
-  for (;;) {
-    const shown = await canvasPixels(page);
-    for (const p of pictures) {
-      const d = differingPixels(shown, p);
-      if (d === 0) return;
-      best = Math.min(best, d);
-    }
-    if (Date.now() > end) throw new Error(`${what}: the canvas never showed the expected picture (${best} pixels differ at best)`);
-    await sleep(50);
-  }
+  await poll(
+    async () => {
+      const shown = await canvasPixels(page);
+      for (const p of pictures) best = Math.min(best, differingPixels(shown, p));
+      return best === 0;
+    },
+    () => `${what}: the canvas never showed the expected picture (${best} pixels differ at best)`,
+  );
 }
 
 export async function downloadsOf(page, folder) {
