@@ -2,6 +2,8 @@
 
 #include "cp437.h"
 
+#include <cstdio>
+
 namespace keycases {
 namespace {
 
@@ -106,6 +108,16 @@ std::string mods_name(Mods m) {
     if (m.ctrl) s += "Ctrl+";
     if (m.alt) s += "Alt+";
     if (m.shift) s += "Shift+";
+    return s;
+}
+
+std::string hex(const std::vector<unsigned char> &v) {
+    std::string s;
+    char b[4];
+    for (unsigned char c : v) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        s += b;
+    }
     return s;
 }
 

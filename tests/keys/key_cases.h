@@ -23,4 +23,7 @@ const std::vector<KeyCase> &cases();
 // "Ctrl+Alt+" and the like, for names.
 std::string mods_name(pckeys::Mods m);
 
+// "1B 5B 41 ": bytes as a failure message shows them best.
+std::string hex(const std::vector<unsigned char> &v);
+
 } // namespace keycases

@@ -2,6 +2,7 @@
 // same bytes as the legacy sequences of the same keys; its answers to the
 // start-up's questions are never keys.
 #include "key_decoder.h"
+#include "key_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,14 @@
 
 namespace {
 
+using keycases::hex;
+
 std::vector<unsigned char> keys_of(const std::string &bytes) {
     term::KeyDecoder d;
     std::vector<unsigned char> out;
     d.feed(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), 0, out);
     d.expire(1000, out); // a legacy lone Esc is decided by its wait
     return out;
-}
-
-std::string hex(const std::vector<unsigned char> &v) {
-    std::string s;
-    char b[4];
-    for (unsigned char c : v) {
-        snprintf(b, sizeof b, "%02X ", c);
-        s += b;
-    }
-    return s;
 }
 
 TEST(CsiUKeys, SameBytesAsTheLegacySequences) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using keycases::hex;
+
 struct Chunk {
     long long at_ms;
     std::string bytes;
@@ -33,16 +35,6 @@ std::vector<unsigned char> decode(const std::vector<Chunk> &input) {
     }
     d.expire(last + 1000, out);
     return out;
-}
-
-std::string hex(const std::vector<unsigned char> &v) {
-    std::string s;
-    char b[4];
-    for (unsigned char c : v) {
-        snprintf(b, sizeof b, "%02X ", c);
-        s += b;
-    }
-    return s;
 }
 
 std::vector<Chunk> at0(const std::string &s) {
