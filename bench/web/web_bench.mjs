@@ -8,7 +8,8 @@
 // --tools names the folder of the pinned audit packages (tests/web/package.json).
 //   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR] [--tools DIR]
 // CASE_FILTER: sizes, first-visit, start, lighthouse, cpu, or CPU cases by name, comma-separated.
-// With --against, the CPU cases run on both sites in the same rounds.
+// With --against, the CPU cases run on both sites in the same rounds, and
+// each case's renderer figure is also given as this site's over the other's.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
