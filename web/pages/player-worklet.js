@@ -77,13 +77,23 @@ class QtxPlayer extends AudioWorkletProcessor {
   receive(m) {
     if (m.type === 'sync') this.clock = m;
     else if (m.type === 'state') this.port.postMessage({ id: m.id, ...this.report() });
-    else this.queue.push(m);
+    else {
+      // A call that came after its frame was rendered: from now on every
+      // call plays that much later, so that each keeps its distance to
+      // the next.
+      const late = this.position === null || !this.clock ? 0 : this.position - m.t;
+      if (late > 0) {
+        this.clock.lateMs = (this.clock.lateMs || 0) + late;
+        this.position -= late;
+      }
+      this.queue.push(m);
+    }
   }
 
   // The page time the next frame rendered stands for. Calls are played
-  // `lateMs` after they were made: a context renders a whole buffer at a
-  // time, ahead of the clock, so a call that came within one would
-  // otherwise land late by a varying part of it.
+  // `lateMs` after they were made: a context renders ahead of its clock, a
+  // whole buffer at a time, so a call that came within one would otherwise
+  // land late by a varying part of it.
   pageNow() {
     return this.clock.pageMs + (currentTime - this.clock.contextTime) * 1000 - (this.clock.lateMs || 0);
   }
@@ -100,6 +110,7 @@ class QtxPlayer extends AudioWorkletProcessor {
       sampleRate,
       position: this.position,
       now: this.clock ? this.pageNow() : null,
+      lateMs: this.clock ? this.clock.lateMs : null,
       level: this.level,
       player: this.playerState(),
       log: this.log,

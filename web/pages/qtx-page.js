@@ -207,8 +207,9 @@
       // Music, not a game: buffers of about 80 ms, each rendered as one
       // quantum where the browser takes a quantum's size, wake the audio
       // threads a dozen times a second and call the worklet once for each.
-      // The worklet plays each call one buffer after it was made, so the
-      // song keeps the program's timing, that much behind it.
+      // The worklet plays each call a fixed time after it was made (a
+      // buffer, more where the browser renders further ahead), so the song
+      // keeps the program's timing, that much behind it.
       const tries = [
         { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES, sampleRate: CHIP_RATE },
         { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES },
