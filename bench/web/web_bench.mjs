@@ -171,7 +171,10 @@ const CASES = [
 ];
 
 async function measure(c, served) {
-  const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null });
+  // A browser context of its own: a closed page's processes (and a cursor
+  // still blinking in them) go with it, and no page shares the next one's.
+  const { browserContextId } = await chromium.browser.send('Target.createBrowserContext');
+  const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null, browserContextId });
   try {
     await page.goto(`${(c.floor ? floorSite : served).url}${c.page || c.program + '.html'}`);
     if (c.inject) await page.evaluate(c.inject);
@@ -186,6 +189,7 @@ async function measure(c, served) {
     return cpu;
   } finally {
     await page.close();
+    await chromium.browser.send('Target.disposeBrowserContext', { browserContextId });
   }
 }
 
