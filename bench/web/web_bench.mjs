@@ -8,9 +8,10 @@
 // --tools names the folder of the pinned audit packages (tests/web/package.json).
 //   node bench/web/web_bench.mjs SITE_DIR [CASE_FILTER] [--against OTHER_SITE_DIR] [--tools DIR]
 // CASE_FILTER: sizes, first-visit, start, lighthouse, cpu, or CPU cases by name, comma-separated.
-// With --against, the CPU cases run on both sites in the same rounds.
+// With --against, the CPU cases run on both sites in the same rounds, and
+// each case's renderer figure is also given as this site's over the other's.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -49,6 +50,12 @@ const spread = (xs, digits = 2, unit = '') => {
 };
 
 const site = await serve(siteDir);
+// The bare page of the floor cases, served as the site is.
+const floorDir = mkdtempSync(join(tmpdir(), 'qtx-bench-floor-'));
+writeFileSync(join(floorDir, 'floor.html'), '<!doctype html><html lang="en"><title>floor</title><body></body></html>\n');
+writeFileSync(join(floorDir, 'silent-worklet.js'),
+  "registerProcessor('silence', class extends AudioWorkletProcessor { process() { return true; } });\n");
+const floorSite = await serve(floorDir);
 const sites = [{ label: siteDir, site }];
 if (against) sites.push({ label: against, site: await serve(against) });
 const chromium = await launchChromium();
@@ -71,16 +78,19 @@ function machineLoad(from) {
 
 // ------------------------------------------------------------ CPU of the browser
 
-// On-CPU nanoseconds of every thread of a process (0 once it has gone).
-function onCpuNs(pid) {
+// On-CPU nanoseconds of each thread of a process by thread id, with the
+// thread's name (none once the process has gone).
+function threadsOf(pid) {
+  const threads = new Map();
   try {
-    let ns = 0;
-    for (const task of readdirSync(`/proc/${pid}/task`))
-      ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-    return ns;
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const ns = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      threads.set(task, { name: readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim(), ns });
+    }
   } catch {
-    return 0;
+    // gone, or going, while it was read
   }
+  return threads;
 }
 
 // The browser's processes by kind: renderer (the page, its audio worklet
@@ -95,25 +105,48 @@ async function processes() {
   return processInfo.map((p) => ({ pid: p.id, kind: kindOf(p.type) }));
 }
 
-// Percent of one core each kind of process took over `ms`.
+// Percent of one core each kind of process took over `ms`, and the
+// renderers' threads by name.
 async function cpuOver(ms) {
-  const before = new Map((await processes()).map((p) => [p.pid, onCpuNs(p.pid)]));
+  const before = new Map((await processes()).map((p) => [p.pid, threadsOf(p.pid)]));
   const start = process.hrtime.bigint();
   await sleep(ms);
   const procs = await processes();
-  const after = new Map(procs.map((p) => [p.pid, onCpuNs(p.pid)]));
+  const after = new Map(procs.map((p) => [p.pid, threadsOf(p.pid)]));
   const elapsed = Number(process.hrtime.bigint() - start);
-  const by = { renderer: 0, GPU: 0, audio: 0, browser: 0, other: 0 };
-  // A process that began in the window counts from its start.
-  for (const p of procs) by[p.kind] += (100 * (after.get(p.pid) - (before.get(p.pid) || 0))) / elapsed;
+  const by = { renderer: 0, GPU: 0, audio: 0, browser: 0, other: 0, rendererThreads: {} };
+  for (const p of procs)
+    for (const [task, { name, ns }] of after.get(p.pid)) {
+      // A process or thread that began in the window counts from its start.
+      const share = (100 * (ns - (before.get(p.pid)?.get(task)?.ns || 0))) / elapsed;
+      by[p.kind] += share;
+      if (p.kind === 'renderer') by.rendererThreads[name] = (by.rendererThreads[name] || 0) + share;
+    }
   return by;
 }
 
 // ------------------------------------------------------------ the cases
 
 const CASES = [
-  { name: 'menu', what: 'apply in its main menu with music', program: 'apply', keys: [' '] },
-  { name: 'field', what: 'apply in a form field, cursor blinking, music', program: 'apply', keys: [' ', 'Enter', 'Enter'] },
+  // The program picks a song at random; F1 makes it the same song in every
+  // round and every build.
+  { name: 'menu', what: 'apply in its main menu with music (song 1)', program: 'apply', keys: [' ', 'F1'] },
+  // What music costs any page: an audio worklet that plays silence, opened
+  // at a key with the options apply's page gives its own.
+  {
+    name: 'silent',
+    what: "a bare page with only an audio worklet that plays silence (what a page with music costs)",
+    page: 'floor.html',
+    floor: true,
+    keys: [' '],
+    inject: `addEventListener('keydown', async () => {
+        const context = new AudioContext({ latencyHint: 0.08, renderSizeHint: 4096, sampleRate: 49716 });
+        await context.audioWorklet.addModule('silent-worklet.js');
+        new AudioWorkletNode(context, 'silence', { numberOfInputs: 0, outputChannelCount: [1] }).connect(context.destination);
+        window.floorContext = context;
+      }, { once: true });`,
+  },
+  { name: 'field', what: 'apply in a form field, cursor blinking, music (song 1)', program: 'apply', keys: [' ', 'F1', 'Enter', 'Enter'] },
   // What a blink alone costs this browser: a bare page with a 9 x 2 canvas
   // blinked at the cursor's rate by the pages' own worker, nothing else
   // running. No page can show a blinking cursor for less.
@@ -131,16 +164,19 @@ const CASES = [
       worker.postMessage({ canvas: offscreen }, [offscreen]);
       worker.postMessage({ colour: '#55ffff', halfPeriodMs: 114 });`,
   },
-  { name: 'resampled', what: "menu with music, a browser that refuses the chip's rate", program: 'apply', keys: [' '], beforeLoad: REFUSE_ASKED_AUDIO_RATE },
+  { name: 'resampled', what: "menu with music (song 1), a browser that refuses the chip's rate", program: 'apply', keys: [' ', 'F1'], beforeLoad: REFUSE_ASKED_AUDIO_RATE },
   { name: 'opening', what: 'apply at its opening picture before any key (no music yet)', program: 'apply', keys: [] },
   { name: 'relinfo', what: 'relinfo waiting for a key (no music, no blink)', program: 'relinfo', keys: [] },
   { name: 'ended', what: 'relinfo ended: its closing picture, the cursor blinking', program: 'relinfo', keys: ['Escape'] },
 ];
 
 async function measure(c, served) {
-  const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null });
+  // A browser context of its own: a closed page's processes (and a cursor
+  // still blinking in them) go with it, and no page shares the next one's.
+  const { browserContextId } = await chromium.browser.send('Target.createBrowserContext');
+  const page = await Page.open(chromium.browser, { beforeLoad: c.beforeLoad || null, browserContextId });
   try {
-    await page.goto(`${served.url}${c.page || c.program + '.html'}`);
+    await page.goto(`${(c.floor ? floorSite : served).url}${c.page || c.program + '.html'}`);
     if (c.inject) await page.evaluate(c.inject);
     else await page.until('window.qtxPage && qtxPage.running()');
     for (const k of c.keys) await page.press(k);
@@ -148,9 +184,12 @@ async function measure(c, served) {
     const cpu = await cpuOver(WINDOW_MS);
     const audio = c.program === 'apply' && c.keys.length ? await page.evaluate('qtxPage.audioState()') : null;
     if (audio && !(audio.level > 0.001)) throw new Error(`${c.what}: no music sounding`);
+    if (c.floor && c.keys.length && (await page.evaluate('window.floorContext && floorContext.state')) !== 'running')
+      throw new Error(`${c.what}: the audio is not running`);
     return cpu;
   } finally {
     await page.close();
+    await chromium.browser.send('Target.disposeBrowserContext', { browserContextId });
   }
 }
 
@@ -203,6 +242,14 @@ async function firstPictureMs(program, served) {
   return ms;
 }
 
+// The renderers' threads that took the most, by name, median over the rounds.
+function busiestThreads(rounds) {
+  const names = new Set(rounds.flatMap((x) => Object.keys(x.rendererThreads)));
+  const medians = [...names].map((name) => [name, median(rounds.map((x) => x.rendererThreads[name] || 0))]);
+  const shown = medians.filter(([, m]) => m >= 0.005).sort((a, b) => b[1] - a[1]);
+  return shown.map(([name, m]) => `${name} ${m.toFixed(3)}`).join(', ') || 'none above 0.005';
+}
+
 function report(cases, runs) {
   for (const c of cases) {
     const r = runs.get(c);
@@ -211,6 +258,7 @@ function report(cases, runs) {
     console.log(`    page (renderer) ${spread(r.map((x) => x.renderer))}`);
     console.log(`    GPU ${spread(r.map((x) => x.GPU))}, audio ${spread(r.map((x) => x.audio))}, browser ${spread(r.map((x) => x.browser))}`);
     console.log(`    renderer + GPU + audio ${spread(total)}`);
+    console.log(`    the renderers' threads, median: ${busiestThreads(r)}`);
   }
   const menu = cases.find((c) => c.name === 'menu');
   const field = cases.find((c) => c.name === 'field');
@@ -286,9 +334,17 @@ try {
       if (sites.length > 1) console.log(`  -- ${s.label}`);
       report(cases, runs.get(s));
     }
+    if (sites.length > 1)
+      for (const c of cases.filter((x) => !x.floor)) {
+        const [mine, theirs] = sites.map((s) => runs.get(s).get(c));
+        const ratios = mine.map((x, i) => x.renderer / theirs[i].renderer);
+        console.log(`  ${c.what}, page (renderer), ${sites[0].label} / ${sites[1].label}, round by round: ${spread(ratios, 2, 'x')}`);
+      }
     console.log(`  ${machineLoad(from)}`);
   }
 } finally {
   await chromium.close();
   for (const s of sites) s.site.server.close();
+  floorSite.server.close();
+  rmSync(floorDir, { recursive: true, force: true });
 }

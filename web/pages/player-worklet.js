@@ -7,7 +7,7 @@
 'use strict';
 
 const BEHIND_MS = 30; // further behind the program than this: catch up first
-const CATCH_UP_MS_PER_QUANTUM = 250; // song time played unheard per audio quantum
+const CATCH_UP_SPEED = 96; // song time played unheard per time of audio, while behind
 const LEVEL_WINDOW = 4096; // samples a reported output level covers
 const LOG_LENGTH = 200;
 const MODULE_HEAD_BYTES = 1587; // instruments and order list: enough to tell songs apart
@@ -77,11 +77,25 @@ class QtxPlayer extends AudioWorkletProcessor {
   receive(m) {
     if (m.type === 'sync') this.clock = m;
     else if (m.type === 'state') this.port.postMessage({ id: m.id, ...this.report() });
-    else this.queue.push(m);
+    else {
+      // A call that came after its frame was rendered: from now on every
+      // call plays that much later, so that each keeps its distance to
+      // the next.
+      const late = this.position === null || !this.clock ? 0 : this.position - m.t;
+      if (late > 0) {
+        this.clock.lateMs = (this.clock.lateMs || 0) + late;
+        this.position -= late;
+      }
+      this.queue.push(m);
+    }
   }
 
+  // The page time the next frame rendered stands for. Calls are played
+  // `lateMs` after they were made: a context renders ahead of its clock, a
+  // whole buffer at a time, so a call that came within one would otherwise
+  // land late by a varying part of it.
   pageNow() {
-    return this.clock.pageMs + (currentTime - this.clock.contextTime) * 1000;
+    return this.clock.pageMs + (currentTime - this.clock.contextTime) * 1000 - (this.clock.lateMs || 0);
   }
 
   playerState() {
@@ -96,6 +110,7 @@ class QtxPlayer extends AudioWorkletProcessor {
       sampleRate,
       position: this.position,
       now: this.clock ? this.pageNow() : null,
+      lateMs: this.clock ? this.clock.lateMs : null,
       level: this.level,
       player: this.playerState(),
       log: this.log,
@@ -132,14 +147,28 @@ class QtxPlayer extends AudioWorkletProcessor {
     if (frames > 0) this.x.qtx_player_skip(frames);
   }
 
+  // Renders `frames` into `out` from `from`: silence where nothing plays.
+  render(out, from, frames) {
+    if (!this.playing) {
+      out.fill(0, from, from + frames);
+      return;
+    }
+    const at = this.x.qtx_player_render(frames);
+    const r = this.rendered;
+    if (!r || r.byteOffset !== at || r.length !== frames || r.buffer !== this.x.memory.buffer)
+      this.rendered = new Float32Array(this.x.memory.buffer, at, frames);
+    out.set(this.rendered, from);
+  }
+
   process(inputs, outputs) {
     const out = outputs[0][0];
     if (!this.x || !this.clock) return true;
+    const msPerFrame = 1000 / sampleRate;
     const now = this.pageNow();
     if (this.position === null) this.position = this.queue.length ? Math.min(this.queue[0].t, now) : now;
 
     if (this.position < now - BEHIND_MS) {
-      let budget = CATCH_UP_MS_PER_QUANTUM;
+      let budget = CATCH_UP_SPEED * out.length * msPerFrame;
       while (this.position < now && budget > 0) {
         this.applyDue();
         const next = this.queue.length ? this.queue[0].t : Infinity;
@@ -152,18 +181,26 @@ class QtxPlayer extends AudioWorkletProcessor {
       if (this.position < now - BEHIND_MS) return true; // still behind: silence this quantum
     }
 
-    this.applyDue();
-    this.position += (out.length / sampleRate) * 1000;
+    // A call due within the quantum takes effect at its own frame: a
+    // quantum may be long (tens of milliseconds).
+    for (let done = 0; done < out.length; ) {
+      this.applyDue();
+      let frames = out.length - done;
+      if (this.queue.length) frames = Math.min(frames, Math.max(1, Math.ceil((this.queue[0].t - this.position) / msPerFrame)));
+      this.render(out, done, frames);
+      done += frames;
+      this.position += frames * msPerFrame;
+    }
+
     if (!this.playing) {
       this.level = 0;
-      return true; // silence, as the output starts
+      this.sumSquares = 0;
+      this.counted = 0;
+      return true;
     }
-    const at = this.x.qtx_player_render(out.length);
-    if (!this.rendered || this.rendered.byteOffset !== at || this.rendered.buffer !== this.x.memory.buffer)
-      this.rendered = new Float32Array(this.x.memory.buffer, at, out.length);
-    out.set(this.rendered);
-
-    for (let i = 0; i < out.length; i++) this.sumSquares += out[i] * out[i];
+    let sum = 0;
+    for (let i = 0; i < out.length; i++) sum += out[i] * out[i];
+    this.sumSquares += sum;
     this.counted += out.length;
     if (this.counted >= LEVEL_WINDOW) {
       this.level = Math.sqrt(this.sumSquares / this.counted);

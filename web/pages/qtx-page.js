@@ -9,6 +9,8 @@
   const BELOW_FRAME_PX = 48; // room for the line under the screen
   const REST_AFTER_STOP_MS = 500;
   const CHIP_RATE = 49716; // the OPL2's own output rate, as the player renders it
+  const AUDIO_BUFFER_S = 0.08;
+  const QUANTUM_FRAMES = 4096; // about one buffer at the chip's rate
 
   const program = document.body.dataset.program;
   const canvas = document.getElementById('screen');
@@ -202,21 +204,32 @@
     // At the chip's rate where the browser allows, so that the browser's own
     // resampler takes the music to the device's rate.
     makeContext() {
-      // Music, not a game: buffers of about 40 ms wake the audio threads half
-      // as often as the browser's playback ones (about 20 ms). Calls land on
-      // the audio up to one buffer late, so longer ones would put the song
-      // out of step with the program.
-      const options = { latencyHint: 0.04 };
-      try {
-        return new AudioContext({ ...options, sampleRate: CHIP_RATE });
-      } catch (error) {
-        if (error.name !== 'NotSupportedError') throw error;
-        return new AudioContext(options);
+      // Music, not a game: buffers of about 80 ms, each rendered as one
+      // quantum where the browser takes a quantum's size, wake the audio
+      // threads a dozen times a second and call the worklet once for each.
+      // The worklet plays each call a fixed time after it was made (a
+      // buffer, more where the browser renders further ahead), so the song
+      // keeps the program's timing, that much behind it.
+      const tries = [
+        { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES, sampleRate: CHIP_RATE },
+        { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES },
+        { latencyHint: AUDIO_BUFFER_S },
+      ];
+      for (const [i, options] of tries.entries()) {
+        try {
+          return new AudioContext(options);
+        } catch (error) {
+          if (error.name !== 'NotSupportedError' || i === tries.length - 1) throw error;
+        }
       }
     },
 
     syncClock() {
-      this.node.port.postMessage({ type: 'sync', pageMs: performance.now(), contextTime: this.context.currentTime });
+      const c = this.context;
+      // A context renders up to a buffer, or a quantum where that is longer,
+      // ahead of its clock.
+      const lateMs = 1000 * Math.max(c.baseLatency || 0, (c.renderQuantumSize || 128) / c.sampleRate);
+      this.node.port.postMessage({ type: 'sync', pageMs: performance.now(), contextTime: c.currentTime, lateMs });
     },
 
     // After the first key or click, and once the program asked for music:

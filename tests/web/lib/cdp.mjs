@@ -192,8 +192,8 @@ export class Page {
     );
   }
 
-  static async open(browser, { width = 1024, height = 768, beforeLoad = null } = {}) {
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  static async open(browser, { width = 1024, height = 768, beforeLoad = null, browserContextId = undefined } = {}) {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', browserContextId });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, sessionId, targetId);
     await page.send('Page.enable');
