@@ -29,6 +29,32 @@ bool ignored(int sig) {
     return sig == SIGPIPE || sig == SIGXFSZ;
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// ThreadSanitizer cannot take a signal on a thread it has not set up yet: a
+// thread the program starts unblocks signals in the C library before
+// ThreadSanitizer's own start, and a SIGSEGV it takes there runs the handler
+// at once, whose first instrumented instruction faults, so the process dies
+// before the handler's first line. Its run sends the signal to the main
+// thread, which is set up; other builds send it to the process, as a shell
+// does.
+void send(Terminal &t, int sig) {
+    if (kThreadSanitizer && t.running())
+        tgkill(t.pid(), t.pid(), sig);
+    else
+        t.kill(sig);
+}
+
 std::string name_of(const Case &c) {
     const char *place = c.place == Place::Menu    ? "AtMenu"
                         : c.place == Place::Field ? "InField"
@@ -70,7 +96,7 @@ TEST_P(EndingSignal, LeavesTheTerminalAndTheFormsAsTheyShouldBe) {
         shown = "USR 28K8";
     } else {
         ASSERT_TRUE(settled(t));
-        t.kill(c.sig);
+        send(t, c.sig);
     }
 
     if (ignored(c.sig)) {
