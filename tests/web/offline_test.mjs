@@ -78,8 +78,17 @@ async function goOffline(page) {
 }
 
 async function screenText(page, includes) {
-  return page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(includes)}))`,
-    { what: `a row with ${includes}` });
+  try {
+    return await page.until(`[...document.querySelectorAll('#screen-text div')].some((r) => r.textContent.includes(${JSON.stringify(includes)}))`,
+      { what: `a row with ${includes}` });
+  } catch (error) {
+    // What the page showed instead, to tell a page that never ran from one
+    // that ran elsewhere.
+    const seen = await page.evaluate(`JSON.stringify({ address: location.href, running: !!(window.qtxPage && qtxPage.running()),
+      rows: [...document.querySelectorAll('#screen-text div')].map((r) => r.textContent.trim()).filter(Boolean).slice(0, 6) })`)
+      .catch((e) => e.message);
+    throw new Error(`${error.message}; the page: ${seen}`);
+  }
 }
 
 test('offline: after one visit both pages and the index open with no network, draw, take keys and play', async (context) => {
