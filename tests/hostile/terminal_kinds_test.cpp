@@ -61,8 +61,10 @@ TEST(TerminalKinds, LargerTerminalShowsThePictureAloneAtTheTopLeft) {
     EXPECT_TRUE(nothing_beside_the_screen(t, 50));
     t.feed_emulator("\x1b[60;200Hstray text");
     t.resize(110, 320);
-    EXPECT_TRUE(t.wait_until([&] { return bool(nothing_beside_the_screen(t, 50)); }, kLimitMs));
-    EXPECT_TRUE(t.contains(MAIN_MENU));
+    // Both at once: a screen cleared for the redraw is also clean beside it.
+    EXPECT_TRUE(t.wait_until(
+        [&] { return bool(nothing_beside_the_screen(t, 50)) && t.contains(MAIN_MENU); }, kLimitMs))
+        << t.screen_text();
 }
 
 } // namespace
