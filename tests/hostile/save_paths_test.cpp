@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -72,6 +74,15 @@ TEST(SaveAgainstTheWorld, TheNextSaveRemovesWhatAKilledSaveLeft) {
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rfind(".COURIER.QTX.", 0), 0u) << left[0];
     EXPECT_EQ(dir.read("COURIER.QTX"), "an older form");
+    // A file is the killed save's only once it is older than the next run's
+    // start on the clock file times come from; a run started within the
+    // same tick leaves it, as it would a save running beside it.
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() + "/" + left[0]).c_str(), &st), 0);
+    for (timespec now{}; clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                         (now.tv_sec < st.st_mtim.tv_sec ||
+                          (now.tv_sec == st.st_mtim.tv_sec && now.tv_nsec <= st.st_mtim.tv_nsec));)
+        usleep(1000);
 
     Terminal t(50, 80);
     ASSERT_TRUE(t.spawn({APPLY_PROGRAM}, program_options(dir.path())));
