@@ -173,6 +173,8 @@ class QtxPlayer extends AudioWorkletProcessor {
         this.applyDue();
         const next = this.queue.length ? this.queue[0].t : Infinity;
         const until = Math.min(Math.max(next, this.position), now, this.position + budget);
+        // A budget's last crumbs may add nothing to a large position.
+        if (!(until > this.position)) break;
         this.skip(until - this.position);
         budget -= until - this.position;
         this.position = until;

@@ -287,7 +287,10 @@ export const PATIENCE_MS = 30000;
 export async function poll(probe, failure, { timeoutMs = PATIENCE_MS, everyMs = 50 } = {}) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const v = await probe();
+    // A probe that never answers (a page stuck in a loop) is a no, not a hang.
+    let timer;
+    const gaveUp = new Promise((r) => (timer = setTimeout(r, Math.max(0, end - Date.now()) + everyMs)));
+    const v = await Promise.race([probe(), gaveUp]).finally(() => clearTimeout(timer));
     if (v) return v;
     if (Date.now() > end) throw new Error(failure());
     await sleep(everyMs);
