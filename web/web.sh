@@ -54,6 +54,7 @@ tests)
     "${browser_node[@]}" tests/web/screen_reader_test.mjs "$site"
     "${browser_node[@]}" tests/web/offline_test.mjs "$site"
     "${browser_node[@]}" tests/web/sound_test.mjs "$site"
+    node tests/web/worklet_test.mjs "$site" build/songs
     "${browser_node[@]}" tests/web/cursor_test.mjs "$site"
     if [ $audits = yes ]; then
         "${browser_node[@]}" tests/web/audit_test.mjs "$site" "$audit_tools"
