@@ -210,8 +210,11 @@
       // The worklet plays each call a fixed time after it was made (a
       // buffer, more where the browser renders further ahead), so the song
       // keeps the program's timing, that much behind it.
+      // The chip's rate matters more than the quantum: without it the page
+      // fetches and runs a resampler.
       const tries = [
         { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES, sampleRate: CHIP_RATE },
+        { latencyHint: AUDIO_BUFFER_S, sampleRate: CHIP_RATE },
         { latencyHint: AUDIO_BUFFER_S, renderSizeHint: QUANTUM_FRAMES },
         { latencyHint: AUDIO_BUFFER_S },
       ];
